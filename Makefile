@@ -1,0 +1,30 @@
+# Front door for building, running and testing; CMake does the real work.
+BUILD ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build run test deps-build deps-test clean
+
+all: build
+
+deps-build:
+	@bash tools/install-deps.sh build
+
+deps-test:
+	@bash tools/install-deps.sh test
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps-build $(BUILD)/CMakeCache.txt
+	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/veltranox
+
+test: deps-test build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,63 @@
+// A platform with a scripted keyboard and a virtual clock, for driving the
+// program without a terminal: tests, fuzz targets and benchmarks use it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+
+namespace vx {
+
+// Thrown when the program waits but the script has nothing more to give and
+// no deadline is pending: the run is over as far as the test is concerned.
+struct ScriptExhausted {};
+
+class ScriptedPlatform : public Platform {
+ public:
+  // Queues a key that arrives at the virtual time at_ms, or, by default, at
+  // the time of the key before it (at once, for the first).
+  void type(KeyPress k, int64_t at_ms = -1);
+  // Queues each byte of text as one ordinary character.
+  void type_text(std::string_view text, int64_t at_ms = -1);
+  // Called when the program waits and no scripted key is left; it may queue
+  // more keys (a generator for long runs). Return false when it has none.
+  std::function<bool(ScriptedPlatform&)> refill;
+  // Called whenever the program is about to wait, with the screen it shows.
+  std::function<void(const Screen&)> on_wait;
+
+  void set_now(int64_t ms) { now_ = ms; }
+  int bells() const { return bells_; }
+  // The screen as it stood at each bell.
+  const std::vector<Screen>& bell_screens() const { return bell_screens_; }
+  bool finished() const { return finished_; }
+  int waits() const { return waits_; }
+  bool keys_left() const { return !script_.empty(); }
+  // Keep the screens at bells (off for long runs).
+  bool keep_bell_screens = true;
+
+  int64_t now_ms() override { return now_; }
+  void read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
+                 const Screen& screen) override;
+  void bell(const Screen& screen) override;
+  void finish(const Screen& screen) override;
+
+ private:
+  struct Scripted {
+    KeyPress key;
+    int64_t at_ms;
+  };
+  std::deque<Scripted> script_;
+  int64_t last_at_ = 0;
+  int64_t now_ = 0;
+  int bells_ = 0;
+  int waits_ = 0;
+  std::vector<Screen> bell_screens_;
+  bool finished_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,2 @@
+// Program entry: starts the calculator on the terminal.
+int main() { return 0; }

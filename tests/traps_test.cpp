@@ -1,0 +1,230 @@
+// The trap state table, the due order of latched events, and the traps seen
+// through the console: which keys reach poll_key and when a trap fires.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/traps.h"
+#include "tests/console_fixture.h"
+
+namespace vx::test {
+namespace {
+
+enum class Happening { PRESS, TURN_ON, TURN_OFF };
+
+TrapTable table_in(TrapState state, bool latched) {
+  TrapTable t;
+  t.bind(TrapId::F1, 100);
+  if (state != TrapState::OFF) t.turn_on(TrapId::F1);
+  if (latched) t.happen(TrapId::F1);
+  if (state == TrapState::HELD) {
+    if (!latched) {
+      t.happen(TrapId::F1);
+      t.take_due();
+    } else {
+      t.take_due();  // hold it, then latch again
+      t.happen(TrapId::F1);
+    }
+  }
+  return t;
+}
+
+TEST(TrapTable, StateTable) {
+  struct Case {
+    const char* name;
+    TrapState from;
+    bool latched;
+    Happening what;
+    TrapState to;
+    bool want_latched;
+    bool want_due;
+  } cases[] = {
+      {"off, press: ignored", TrapState::OFF, false, Happening::PRESS, TrapState::OFF, false, false},
+      {"on, press: latched, due", TrapState::ON, false, Happening::PRESS, TrapState::ON, true, true},
+      {"held, press: latched", TrapState::HELD, false, Happening::PRESS, TrapState::HELD, true,
+       false},
+      {"off, turned on", TrapState::OFF, false, Happening::TURN_ON, TrapState::ON, false, false},
+      {"on, turned on: no change", TrapState::ON, true, Happening::TURN_ON, TrapState::ON, true,
+       true},
+      {"held, turned on: on", TrapState::HELD, false, Happening::TURN_ON, TrapState::ON, false,
+       false},
+      {"held and latched, turned on: latch due", TrapState::HELD, true, Happening::TURN_ON,
+       TrapState::ON, true, true},
+      {"off, turned off: no change", TrapState::OFF, false, Happening::TURN_OFF, TrapState::OFF,
+       false, false},
+      {"on, turned off: latch cleared", TrapState::ON, true, Happening::TURN_OFF, TrapState::OFF,
+       false, false},
+      {"held, turned off: latch cleared", TrapState::HELD, true, Happening::TURN_OFF,
+       TrapState::OFF, false, false},
+  };
+  for (const Case& c : cases) {
+    TrapTable t = table_in(c.from, c.latched);
+    ASSERT_EQ(t.state(TrapId::F1), c.from) << c.name;
+    ASSERT_EQ(t.latched(TrapId::F1), c.latched) << c.name;
+    switch (c.what) {
+      case Happening::PRESS:
+        t.happen(TrapId::F1);
+        break;
+      case Happening::TURN_ON:
+        t.turn_on(TrapId::F1);
+        break;
+      case Happening::TURN_OFF:
+        t.turn_off(TrapId::F1);
+        break;
+    }
+    EXPECT_EQ(t.state(TrapId::F1), c.to) << c.name;
+    EXPECT_EQ(t.latched(TrapId::F1), c.want_latched) << c.name;
+    EXPECT_EQ(t.due(TrapId::F1), c.want_due) << c.name;
+  }
+}
+
+TEST(TrapTable, DispatchClearsTheLatchHoldsTheTrapAndReturnsItsTarget) {
+  TrapTable t;
+  t.turn_on(TrapId::F5);
+  t.bind(TrapId::F5, 7);
+  t.happen(TrapId::F5);
+  t.happen(TrapId::F5);  // presses before a dispatch count once
+  EXPECT_EQ(t.take_due(), 7);
+  EXPECT_EQ(t.state(TrapId::F5), TrapState::HELD);
+  EXPECT_FALSE(t.latched(TrapId::F5));
+  EXPECT_EQ(t.take_due(), std::nullopt);
+}
+
+TEST(TrapTable, EventsFallDueInTheOrderLatched) {
+  TrapTable t;
+  for (auto [id, target] : {std::pair{TrapId::F1, 1}, {TrapId::F5, 5}, {TrapId::F10, 10}}) {
+    t.turn_on(id);
+    t.bind(id, target);
+  }
+  t.happen(TrapId::F10);
+  t.happen(TrapId::F1);
+  t.happen(TrapId::F5);
+  std::vector<int> order;
+  while (auto target = t.take_due()) order.push_back(*target);
+  EXPECT_EQ(order, (std::vector<int>{10, 1, 5}));
+}
+
+TEST(TrapTable, LatchWithoutTargetFallsDueWhenBound) {
+  TrapTable t;
+  t.turn_on(TrapId::F10);
+  t.happen(TrapId::F10);
+  EXPECT_TRUE(t.latched(TrapId::F10));
+  EXPECT_FALSE(t.any_due());
+  t.bind(TrapId::F10, 3);
+  EXPECT_TRUE(t.due(TrapId::F10));
+  EXPECT_EQ(t.take_due(), 3);
+}
+
+TEST(TrapTable, TimerLatchesAtTheEndOfEveryIntervalCountedFromItsTarget) {
+  TrapTable t;
+  t.timer_on(1000);
+  t.set_timer_target(1, 42, 1500);
+  EXPECT_EQ(t.timer_deadline(), 2500);
+  t.advance_timer(2499);
+  EXPECT_FALSE(t.any_due());
+  t.advance_timer(2500);
+  EXPECT_EQ(t.take_due(), 42);
+  // Held now: later expiries latch but are not due; several count once.
+  t.advance_timer(5700);
+  EXPECT_TRUE(t.latched(TrapId::TIMER));
+  EXPECT_FALSE(t.any_due());
+  EXPECT_EQ(t.timer_deadline(), 6500);
+  t.timer_off();
+  EXPECT_EQ(t.timer_deadline(), -1);
+  EXPECT_FALSE(t.latched(TrapId::TIMER));
+}
+
+TEST(TrapTable, ModifiedFunctionKeysBelongToTheirTrap) {
+  struct Case {
+    uint8_t scan;
+    std::optional<TrapId> trap;
+  } cases[] = {
+      {59, TrapId::F1},  {84, TrapId::F1},  {94, TrapId::F1},   {104, TrapId::F1},
+      {63, TrapId::F5},  {88, TrapId::F5},  {98, TrapId::F5},   {108, TrapId::F5},
+      {68, TrapId::F10}, {93, TrapId::F10}, {103, TrapId::F10}, {113, TrapId::F10},
+      {60, std::nullopt}, {133, std::nullopt}, {75, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(trap_for_key(KeyPress::extended(c.scan)), c.trap) << int(c.scan);
+  }
+  EXPECT_EQ(trap_for_key(KeyPress::character(59)), std::nullopt);
+}
+
+using ConsoleTraps = ConsoleTest;
+
+TEST_F(ConsoleTraps, TrappedKeyNeverReachesPollKeyAndFiresAtTheNextEventPoint) {
+  con.key_trap_on(5);
+  con.set_key_trap_target(5, 55);
+  platform.type(KeyPress::extended(88));  // Shift+F5
+  platform.type_text("x");
+  EXPECT_EQ(con.poll_key(), std::nullopt);  // gathers both keys; F5 is due at once
+  try {
+    con.poll_key();
+    FAIL() << "no transfer";
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.target, 55);
+  }
+  EXPECT_EQ(con.poll_key(), KeyPress::character('x'));
+}
+
+TEST_F(ConsoleTraps, PressWhileHeldFiresRightAfterTheTrapIsTurnedOnAgain) {
+  con.key_trap_on(1);
+  con.set_key_trap_target(1, 11);
+  platform.type(KeyPress::extended(scan::kF1));
+  EXPECT_THROW(
+      {
+        while (true) con.poll_key();
+      },
+      Transfer);
+  EXPECT_EQ(con.traps().state(TrapId::F1), TrapState::HELD);
+  platform.type(KeyPress::extended(scan::kF1));
+  platform.type_text("k");
+  EXPECT_EQ(con.poll_key(), KeyPress::character('k'));  // F1 was taken, not read
+  con.key_trap_on(1);
+  try {
+    con.set_color(11, 1);
+    FAIL() << "no transfer";
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.target, 11);
+  }
+}
+
+TEST_F(ConsoleTraps, TurningATrapOffForgetsItsLatchAndLetsItsKeyThrough) {
+  con.key_trap_on(10);
+  platform.type(KeyPress::extended(scan::kF10));
+  platform.type_text("a");
+  EXPECT_EQ(con.poll_key(), KeyPress::character('a'));
+  EXPECT_TRUE(con.traps().latched(TrapId::F10));
+  con.key_trap_off(10);
+  con.set_key_trap_target(10, 1);  // nothing is left to fall due
+  platform.type(KeyPress::extended(scan::kF10));
+  EXPECT_EQ(con.poll_key(), KeyPress::extended(scan::kF10));
+}
+
+TEST_F(ConsoleTraps, WaitingWithTheTimerOnEndsAtItsExpiry) {
+  platform.set_now(10'000);
+  con.timer_on();
+  con.set_timer_target(1, 8);
+  EXPECT_EQ(con.poll_key(), std::nullopt);
+  EXPECT_EQ(platform.now_ms(), 11'000);
+  try {
+    con.poll_key();
+    FAIL() << "no transfer";
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.target, 8);
+  }
+}
+
+TEST_F(ConsoleTraps, KeysTypedBeforeTheTimerExpiresAreReadFirst) {
+  platform.set_now(0);
+  con.timer_on();
+  con.set_timer_target(1, 8);
+  platform.type_text("a", 300);
+  platform.type(KeyPress::character(11), 700);
+  EXPECT_EQ(con.poll_key(), KeyPress::character('a'));
+  EXPECT_EQ(con.poll_key(), KeyPress::character(11));
+  EXPECT_EQ(platform.now_ms(), 700);
+}
+
+}  // namespace
+}  // namespace vx::test
