@@ -1,0 +1,1 @@
+# Renderer against libvterm, and the end-to-end pty harness.
