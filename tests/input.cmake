@@ -1,0 +1,1 @@
+# Field input: the line editor and the numeric field.
