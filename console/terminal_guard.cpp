@@ -1,0 +1,194 @@
+// Saved terminal modes, the restore path and the signal handlers.
+#include "console/terminal_guard.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace vx::guard {
+namespace {
+
+// Alternate screen, cursor hidden, autowrap off (so the last column is safe to
+// write). No keypad or cursor-key mode: the keypad digits stay digits.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// Colours reset, autowrap on, cursor shown, main screen back.
+constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+int g_in_fd = -1;
+int g_out_fd = -1;
+struct termios g_saved;
+bool g_have_saved = false;
+std::atomic<bool> g_engaged{false};
+
+int g_wake[2] = {-1, -1};
+volatile sig_atomic_t g_termination = 0;
+volatile sig_atomic_t g_resize = 0;
+volatile sig_atomic_t g_suspend = 0;
+volatile sig_atomic_t g_resume = 0;
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+
+void write_fully(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone or refuses: nothing more to do
+    }
+  }
+}
+
+void wake() {
+  int saved_errno = errno;
+  if (g_wake[1] >= 0) {
+    char b = 1;
+    (void)!write(g_wake[1], &b, 1);
+  }
+  errno = saved_errno;
+}
+
+void on_termination(int sig) {
+  g_termination = sig;
+  wake();
+}
+void on_resize(int) {
+  g_resize = 1;
+  wake();
+}
+void on_suspend(int) {
+  g_suspend = 1;
+  wake();
+}
+void on_resume(int) {
+  g_resume = 1;
+  wake();
+}
+
+void on_crash(int sig) {
+  restore();
+  // SA_RESETHAND has put the default action back: a fault re-executes and
+  // dies by it; a signal sent from outside is delivered again on return.
+  raise(sig);
+}
+
+void set_handler(int sig, void (*fn)(int), int flags) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = fn;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+bool save(int in_fd, int out_fd) {
+  g_in_fd = in_fd;
+  g_out_fd = out_fd;
+  g_have_saved = tcgetattr(in_fd, &g_saved) == 0;
+  return g_have_saved;
+}
+
+void engage() {
+  if (!g_have_saved) return;
+  struct termios raw = g_saved;
+  // Bytes as they are typed: no echo, no line editing, no signals from
+  // Ctrl+C or Ctrl+Z, no flow control, no CR/LF translation either way.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  while (tcsetattr(g_in_fd, TCSANOW, &raw) < 0 && errno == EINTR) {
+  }
+  g_engaged = true;
+  write_fully(g_out_fd, kEnter, sizeof kEnter - 1);
+}
+
+void restore() {
+  if (!g_engaged.exchange(false)) return;
+  int saved_errno = errno;
+  write_fully(g_out_fd, kLeave, sizeof kLeave - 1);
+  while (tcsetattr(g_in_fd, TCSAFLUSH, &g_saved) < 0 && errno == EINTR) {
+  }
+  errno = saved_errno;
+}
+
+void install_handlers() {
+  if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) < 0) g_wake[0] = g_wake[1] = -1;
+  for (int sig : kTerminationSignals) set_handler(sig, on_termination, 0);
+  set_handler(SIGWINCH, on_resize, SA_RESTART);
+  set_handler(SIGTSTP, on_suspend, SA_RESTART);
+  set_handler(SIGCONT, on_resume, SA_RESTART);
+  // Crash handlers run on their own stack, so a stack overflow can still
+  // restore the terminal.
+  static char alt_stack[64 * 1024];
+  stack_t ss;
+  memset(&ss, 0, sizeof ss);
+  ss.ss_sp = alt_stack;
+  ss.ss_size = sizeof alt_stack;
+  sigaltstack(&ss, nullptr);
+  for (int sig : kCrashSignals) set_handler(sig, on_crash, SA_RESETHAND | SA_ONSTACK);
+}
+
+void remove_handlers() {
+  for (int sig : kTerminationSignals) signal(sig, SIG_DFL);
+  for (int sig : kCrashSignals) signal(sig, SIG_DFL);
+  signal(SIGWINCH, SIG_DFL);
+  signal(SIGTSTP, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
+}
+
+int wake_fd() { return g_wake[0]; }
+
+void drain_wake() {
+  char buf[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], buf, sizeof buf) > 0) {
+  }
+}
+
+int take_termination() {
+  int sig = g_termination;
+  g_termination = 0;
+  return sig;
+}
+bool take_resize() {
+  bool r = g_resize;
+  g_resize = 0;
+  return r;
+}
+bool take_suspend() {
+  bool r = g_suspend;
+  g_suspend = 0;
+  return r;
+}
+bool take_resume() {
+  bool r = g_resume;
+  g_resume = 0;
+  return r;
+}
+
+void die_by(int sig) {
+  restore();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // only if the signal did not end the process
+}
+
+}  // namespace vx::guard
