@@ -5,6 +5,11 @@
 
 namespace vx {
 
+std::string describe(const Cell& cell) {
+  return "'" + std::string(cp437_utf8(cell.ch)) + "' " + std::to_string(cell.fg) + "/" +
+         std::to_string(cell.bg);
+}
+
 std::string Screen::to_text(int first, int last) const {
   std::string out;
   for (int r = first; r <= last; ++r) {

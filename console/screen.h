@@ -21,6 +21,9 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// For test failure messages: 'A' 11/1.
+std::string describe(const Cell& cell);
+
 struct Screen {
   std::array<Cell, kRows * kCols> cells{};
   int row = 1;  // 1-24

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
 #include "console/scripted_platform.h"
+
+namespace vx {
+inline void PrintTo(const Cell& cell, std::ostream* os) { *os << describe(cell); }
+}  // namespace vx
 
 namespace vx::test {
 

@@ -1,0 +1,129 @@
+// The drivetrain relation solved for each quantity, and the result lines.
+#include "calc/solver.h"
+
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "console/number_text.h"
+
+// The solver's digits depend on the 80-bit extended format: a 64-bit
+// significand with round to nearest even. x86-64 long double is that format.
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "Veltranox needs long double to be the 80-bit extended format (x86-64)");
+
+namespace vx {
+
+double& CalcState::entered(Quantity q) {
+  switch (q) {
+    case Quantity::AXLE:
+      return axle_ratio;
+    case Quantity::RPM:
+      return engine_rpm;
+    case Quantity::MPH:
+      return road_speed;
+    case Quantity::TIRE:
+      return tire_diameter;
+    case Quantity::OVERDRIVE:
+      break;
+  }
+  return overdrive_ratio;
+}
+
+double CalcState::entered(Quantity q) const { return const_cast<CalcState&>(*this).entered(q); }
+
+std::optional<Quantity> find_unknown(const CalcState& state) {
+  std::optional<Quantity> unknown;
+  for (Quantity q : kQuantities) {
+    if (state.entered(q) != 0.0) continue;
+    if (unknown) return std::nullopt;  // a second zero
+    unknown = q;
+  }
+  return unknown;
+}
+
+double compute_unknown(Quantity q, const CalcState& state) {
+  using X = long double;
+  const X a = state.axle_ratio, r = state.engine_rpm, m = state.road_speed,
+          t = state.tire_diameter, o = state.overdrive_ratio;
+  const X k = PI_OVER_12, ft = FT_PER_MIN_PER_MPH;
+  // Each line is one operation at a time, innermost first, in extended
+  // precision; nothing is contracted or reordered (-ffp-contract=off).
+  X v = 0;
+  switch (q) {
+    case Quantity::AXLE:
+      v = ((t / ((m * o) * ft)) * r) * k;
+      break;
+    case Quantity::RPM:
+      v = (((m / (t * k)) * o) * a) * ft;
+      break;
+    case Quantity::MPH:
+      v = ((t / ((o * a) * ft)) * r) * k;
+      break;
+    case Quantity::TIRE:
+      v = (((m / (r * k)) * o) * a) * ft;
+      break;
+    case Quantity::OVERDRIVE:
+      v = ((t / ((m * a) * ft)) * r) * k;
+      break;
+  }
+  return static_cast<double>(v);
+}
+
+namespace {
+
+// A result line: the literal text up to the picture, the picture, and the
+// literal text after it.
+struct ResultLine {
+  std::string_view before;
+  std::string_view picture;
+  std::string_view after;
+};
+
+constexpr ResultLine kResultLines[] = {
+    {"                    AXLE RATIO IS.............. ", "###.##", " TO 1"},
+    {"                      R.P.M. IS.................... ", "######", ""},
+    {"                     SPEED IS................. ", "####.#", " M.P.H."},
+    {"                    TIRE DIAMETER IS........ ", "######.#", " INCHES"},
+    {"                  OVERDRIVE RATIO IS.............  ", "##.###", " TO 1"},
+};
+
+constexpr std::string_view kFourValues = "                       YOU MUST ENTER 4 OF THE VALUES ";
+constexpr std::string_view kContinue = "                           HIT ANY KEY TO CONTINUE....";
+
+}  // namespace
+
+void solve_and_show(Console& con, CalcState& state) {
+  con.event_point();
+  std::optional<Quantity> unknown = find_unknown(state);
+  if (unknown) {
+    con.event_point();
+    double& result = state.result(*unknown);
+    result = compute_unknown(*unknown, state);
+    const ResultLine& line = kResultLines[static_cast<int>(*unknown)];
+    con.move_cursor(16, 2);
+    con.put_line(std::string(line.before) + format_picture(result, line.picture) +
+                 std::string(line.after));
+    con.move_cursor(20, 2);
+    con.put_line(kContinue);
+  } else {
+    con.set_color(12, 1);
+    con.move_cursor(17, 2);
+    con.put_line(kFourValues);
+    con.set_color(11, 1);
+    con.move_cursor(19, 2);
+    con.put_line(kContinue);
+    con.beep();
+  }
+  wait_any_key(con);
+}
+
+void wait_any_key(Console& con) {
+  while (true) {
+    con.event_point();
+    if (con.poll_key()) return;
+  }
+}
+
+}  // namespace vx
