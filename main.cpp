@@ -1,8 +1,9 @@
-// Program entry: checks for a terminal and starts the calculator on it.
+// Program entry: checks for a terminal and runs the calculator on it.
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "calc/flow.h"
 #include "console/console.h"
 #include "console/terminal.h"
 
@@ -14,13 +15,5 @@ int main() {
   }
   vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);
-  con.set_color(11, 1);
-  con.clear_screen();
-  con.put_text("Veltranox");
-  while (!con.poll_key()) {
-  }
-  con.set_color(7, 0);
-  con.clear_screen();
-  con.end_program();
-  return con.exit_status();
+  return vx::run_calculator(con);
 }

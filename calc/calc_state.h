@@ -23,11 +23,11 @@ static_assert(PI_OVER_12 == 0.26179999113082886);
 
 // One instance for the whole run. Exactly zero marks the unknown.
 struct CalcState {
-  double axle_ratio = 0.0;       // the x of x to 1
-  double engine_rpm = 0.0;       // revolutions per minute
-  double road_speed = 0.0;       // miles per hour
-  double tire_diameter = 0.0;    // inches
-  double overdrive_ratio = 1.0;  // the x of x to 1
+  double axle_ratio = 0.0;          // the x of x to 1
+  double engine_rpm = 0.0;          // revolutions per minute
+  double road_speed = 0.0;          // miles per hour
+  double tire_diameter = 0.0;       // inches
+  double overdrive_ratio = 1.0;     // the x of x to 1
   std::array<double, 5> results{};  // the last value solved, by Quantity
 
   double& entered(Quantity q);

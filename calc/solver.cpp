@@ -31,7 +31,9 @@ double& CalcState::entered(Quantity q) {
   return overdrive_ratio;
 }
 
-double CalcState::entered(Quantity q) const { return const_cast<CalcState&>(*this).entered(q); }
+double CalcState::entered(Quantity q) const {
+  return const_cast<CalcState&>(*this).entered(q);
+}
 
 std::optional<Quantity> find_unknown(const CalcState& state) {
   std::optional<Quantity> unknown;
@@ -45,8 +47,8 @@ std::optional<Quantity> find_unknown(const CalcState& state) {
 
 double compute_unknown(Quantity q, const CalcState& state) {
   using X = long double;
-  const X a = state.axle_ratio, r = state.engine_rpm, m = state.road_speed,
-          t = state.tire_diameter, o = state.overdrive_ratio;
+  const X a = state.axle_ratio, r = state.engine_rpm, m = state.road_speed, t = state.tire_diameter,
+          o = state.overdrive_ratio;
   const X k = PI_OVER_12, ft = FT_PER_MIN_PER_MPH;
   // Each line is one operation at a time, innermost first, in extended
   // precision; nothing is contracted or reordered (-ffp-contract=off).

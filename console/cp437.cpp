@@ -84,9 +84,13 @@ const Tables& tables() {
 
 }  // namespace
 
-char32_t cp437_unicode(uint8_t b) { return kUnicode[b]; }
+char32_t cp437_unicode(uint8_t b) {
+  return kUnicode[b];
+}
 
-std::string_view cp437_utf8(uint8_t b) { return tables().utf8[b]; }
+std::string_view cp437_utf8(uint8_t b) {
+  return tables().utf8[b];
+}
 
 std::optional<uint8_t> cp437_from_unicode(char32_t c) {
   const auto& inv = tables().inverse;

@@ -42,6 +42,8 @@ void ScriptedPlatform::bell(const Screen& screen) {
   if (keep_bell_screens) bell_screens_.push_back(screen);
 }
 
-void ScriptedPlatform::finish(const Screen&) { finished_ = true; }
+void ScriptedPlatform::finish(const Screen&) {
+  finished_ = true;
+}
 
 }  // namespace vx

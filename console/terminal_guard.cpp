@@ -103,8 +103,8 @@ void engage() {
   struct termios raw = g_saved;
   // Bytes as they are typed: no echo, no line editing, no signals from
   // Ctrl+C or Ctrl+Z, no flow control, no CR/LF translation either way.
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -151,7 +151,9 @@ void remove_handlers() {
   signal(SIGCONT, SIG_DFL);
 }
 
-int wake_fd() { return g_wake[0]; }
+int wake_fd() {
+  return g_wake[0];
+}
 
 void drain_wake() {
   char buf[64];

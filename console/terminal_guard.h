@@ -4,8 +4,8 @@
 // it; everything else runs in the program's own thread.
 #pragma once
 
-#include <csignal>
 #include <termios.h>
+#include <csignal>
 
 namespace vx::guard {
 

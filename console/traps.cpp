@@ -62,7 +62,9 @@ void TrapTable::timer_on(int64_t now_ms) {
   turn_on(TrapId::TIMER);
 }
 
-void TrapTable::timer_off() { turn_off(TrapId::TIMER); }
+void TrapTable::timer_off() {
+  turn_off(TrapId::TIMER);
+}
 
 void TrapTable::set_timer_target(int seconds, PointId target, int64_t now_ms) {
   timer_interval_ms_ = seconds > 0 ? int64_t{seconds} * 1000 : 1000;

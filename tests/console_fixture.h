@@ -10,7 +10,9 @@
 #include "console/scripted_platform.h"
 
 namespace vx {
-inline void PrintTo(const Cell& cell, std::ostream* os) { *os << describe(cell); }
+inline void PrintTo(const Cell& cell, std::ostream* os) {
+  *os << describe(cell);
+}
 }  // namespace vx
 
 namespace vx::test {

@@ -49,11 +49,11 @@ TEST_F(ScreenOps, LongTextStartsWithALineEndUnlessInColumn1) {
     int first_row;
     int first_col;
   } cases[] = {
-      {75, 6, 4, 75},   // 6 = 81 - 75 fits
-      {75, 7, 5, 1},    // one more starts on the next row
-      {2, 79, 4, 2},    // fits exactly
-      {2, 80, 5, 1},    //
-      {1, 100, 4, 1},   // column 1: wraps instead
+      {75, 6, 4, 75},  // 6 = 81 - 75 fits
+      {75, 7, 5, 1},   // one more starts on the next row
+      {2, 79, 4, 2},   // fits exactly
+      {2, 80, 5, 1},   //
+      {1, 100, 4, 1},  // column 1: wraps instead
   };
   for (const Case& c : cases) {
     ScriptedPlatform p;
@@ -105,8 +105,8 @@ TEST_F(ScreenOps, ControlCodesMoveTheCursorAndWriteNothing) {
     bool tab = c.code == 9;
     for (int col = 1; col <= kCols; ++col) {
       bool blanked = tab && col >= c.col && col < c.want_col;
-      EXPECT_EQ(k.screen().at(c.row, col), (Cell{' ', uint8_t(blanked ? 3 : 14),
-                                                 uint8_t(blanked ? 2 : 4)}))
+      EXPECT_EQ(k.screen().at(c.row, col),
+                (Cell{' ', uint8_t(blanked ? 3 : 14), uint8_t(blanked ? 2 : 4)}))
           << c.name << " col " << col;
     }
     EXPECT_EQ(p.bells(), 0) << c.name;

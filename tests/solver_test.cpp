@@ -110,8 +110,8 @@ TEST_F(SolveAndShow, WorkedCasesWriteTheirResultLineOnRow16) {
     solve_and_show(k, c.s);
     std::string want = " " + c.row16 + std::string(80 - 1 - c.row16.size(), ' ');
     EXPECT_EQ(k.screen().row_bytes(16), want);
-    EXPECT_EQ(k.screen().row_bytes(20), " " + std::string(27, ' ') + "HIT ANY KEY TO CONTINUE...." +
-                                             std::string(25, ' '));
+    EXPECT_EQ(k.screen().row_bytes(20),
+              " " + std::string(27, ' ') + "HIT ANY KEY TO CONTINUE...." + std::string(25, ' '));
     EXPECT_EQ(k.screen().at(16, 40), (Cell{'.', 11, 1}));
     EXPECT_EQ(p.bells(), 0);
     EXPECT_FALSE(p.keys_left()) << "the wait did not read the key";
@@ -130,8 +130,8 @@ TEST_F(SolveAndShow, SpeedSitsInColumns49To54) {
 }
 
 TEST_F(SolveAndShow, NotExactlyOneZeroShowsTheFourValuesMessageWithTheBell) {
-  for (CalcState s : {state_of(3.23, 2500, 60, 29, 1), state_of(0, 0, 0, 0, 1),
-                      state_of(3.23, 0, 0, 29, 1)}) {
+  for (CalcState s :
+       {state_of(3.23, 2500, 60, 29, 1), state_of(0, 0, 0, 0, 1), state_of(3.23, 0, 0, 29, 1)}) {
     ScriptedPlatform p;
     Console k{p};
     k.set_color(11, 1);

@@ -39,8 +39,10 @@ TEST(TrapTable, StateTable) {
     bool want_latched;
     bool want_due;
   } cases[] = {
-      {"off, press: ignored", TrapState::OFF, false, Happening::PRESS, TrapState::OFF, false, false},
-      {"on, press: latched, due", TrapState::ON, false, Happening::PRESS, TrapState::ON, true, true},
+      {"off, press: ignored", TrapState::OFF, false, Happening::PRESS, TrapState::OFF, false,
+       false},
+      {"on, press: latched, due", TrapState::ON, false, Happening::PRESS, TrapState::ON, true,
+       true},
       {"held, press: latched", TrapState::HELD, false, Happening::PRESS, TrapState::HELD, true,
        false},
       {"off, turned on", TrapState::OFF, false, Happening::TURN_ON, TrapState::ON, false, false},
@@ -139,9 +141,9 @@ TEST(TrapTable, ModifiedFunctionKeysBelongToTheirTrap) {
     uint8_t scan;
     std::optional<TrapId> trap;
   } cases[] = {
-      {59, TrapId::F1},  {84, TrapId::F1},  {94, TrapId::F1},   {104, TrapId::F1},
-      {63, TrapId::F5},  {88, TrapId::F5},  {98, TrapId::F5},   {108, TrapId::F5},
-      {68, TrapId::F10}, {93, TrapId::F10}, {103, TrapId::F10}, {113, TrapId::F10},
+      {59, TrapId::F1},   {84, TrapId::F1},    {94, TrapId::F1},   {104, TrapId::F1},
+      {63, TrapId::F5},   {88, TrapId::F5},    {98, TrapId::F5},   {108, TrapId::F5},
+      {68, TrapId::F10},  {93, TrapId::F10},   {103, TrapId::F10}, {113, TrapId::F10},
       {60, std::nullopt}, {133, std::nullopt}, {75, std::nullopt},
   };
   for (const Case& c : cases) {
