@@ -1,13 +1,510 @@
-// Placeholder until the key decoder lands: bytes as ordinary characters.
+// The key decoder: the sequence tables of each terminal family, and the state
+// machine that reads input bytes against them and turns what it finds into PC
+// keys (a code-page-437 character, or 0 plus a scan code).
 #include "console/key_decoder.h"
 
-namespace vx {
+#include <optional>
 
-void KeyDecoder::feed(std::string_view bytes, int64_t, std::vector<KeyPress>& out) {
-  for (char c : bytes) out.push_back(KeyPress::character(static_cast<uint8_t>(c)));
+#include "console/cp437.h"
+
+namespace vx {
+namespace {
+
+constexpr uint8_t kEscByte = 0x1b;
+
+// The keys that sequences name, before modifiers turn them into PC codes.
+// clang-format off
+enum class Base : uint8_t {
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kUp, kDown, kRight, kLeft, kHome, kEnd, kInsert, kDelete, kPgUp, kPgDn, kBackTab,
+};
+// clang-format on
+
+// Modifier bits, as in xterm's modifier parameter minus one.
+constexpr uint8_t kShift = 1;
+constexpr uint8_t kAlt = 2;
+constexpr uint8_t kCtrl = 4;
+constexpr uint8_t kMeta = 8;
+
+// CSI number ~ (and rxvt's CSI number $ / ^ / @).
+struct NumberKey {
+  uint32_t number;
+  Base base;
+  uint8_t mods;  // modifiers the number itself implies
+};
+constexpr NumberKey kNumberKeys[] = {
+    // VT220 editing keypad, as xterm, the Linux console, PuTTY and
+    // screen/tmux send it (1 and 4 are Home and End there).
+    {1, Base::kHome, 0},
+    {2, Base::kInsert, 0},
+    {3, Base::kDelete, 0},
+    {4, Base::kEnd, 0},
+    {5, Base::kPgUp, 0},
+    {6, Base::kPgDn, 0},
+    // rxvt/urxvt Home and End.
+    {7, Base::kHome, 0},
+    {8, Base::kEnd, 0},
+    // F1-F5 of rxvt/urxvt, PuTTY's default mode and xterm's old function keys.
+    {11, Base::kF1, 0},
+    {12, Base::kF2, 0},
+    {13, Base::kF3, 0},
+    {14, Base::kF4, 0},
+    {15, Base::kF5, 0},
+    // F6-F12: every family.
+    {17, Base::kF6, 0},
+    {18, Base::kF7, 0},
+    {19, Base::kF8, 0},
+    {20, Base::kF9, 0},
+    {21, Base::kF10, 0},
+    {23, Base::kF11, 0},
+    {24, Base::kF12, 0},
+    // VT220 F13-F20. rxvt, the Linux console and PuTTY send them for
+    // Shift+F3-F10: they shift function keys by ten, so Shift+F1 and Shift+F2
+    // arrive as F11 and F12 and cannot be told apart from those.
+    {25, Base::kF3, kShift},
+    {26, Base::kF4, kShift},
+    {28, Base::kF5, kShift},
+    {29, Base::kF6, kShift},
+    {31, Base::kF7, kShift},
+    {32, Base::kF8, kShift},
+    {33, Base::kF9, kShift},
+    {34, Base::kF10, kShift},
+};
+
+struct FinalKey {
+  uint8_t final_byte;
+  Base base;
+};
+
+// CSI letter, bare or with xterm's "1;m" modifier parameter (or the old form
+// with the modifier alone).
+constexpr FinalKey kCsiLetterKeys[] = {
+    // Cursor keys in normal cursor mode: every family. Home and End: xterm,
+    // VTE, Konsole, Windows Terminal; tmux for modified Home and End.
+    {'A', Base::kUp},
+    {'B', Base::kDown},
+    {'C', Base::kRight},
+    {'D', Base::kLeft},
+    {'H', Base::kHome},
+    {'F', Base::kEnd},
+    // xterm family F1-F4 with a modifier: CSI 1;m P..S.
+    {'P', Base::kF1},
+    {'Q', Base::kF2},
+    {'R', Base::kF3},
+    {'S', Base::kF4},
+    // Shift+Tab.
+    {'Z', Base::kBackTab},
+    // rxvt/urxvt Shift+arrows.
+    {'a', Base::kUp},
+    {'b', Base::kDown},
+    {'c', Base::kRight},
+    {'d', Base::kLeft},
+};
+
+// SS3 letter.
+constexpr FinalKey kSs3LetterKeys[] = {
+    // F1-F4: xterm family, screen/tmux. With a modifier in old xterm and VTE
+    // (SS3 1;2P) and in Konsole (SS3 2P).
+    {'P', Base::kF1},
+    {'Q', Base::kF2},
+    {'R', Base::kF3},
+    {'S', Base::kF4},
+    // Cursor keys, Home and End in application cursor mode; PuTTY's
+    // Ctrl+arrows.
+    {'A', Base::kUp},
+    {'B', Base::kDown},
+    {'C', Base::kRight},
+    {'D', Base::kLeft},
+    {'H', Base::kHome},
+    {'F', Base::kEnd},
+    // rxvt/urxvt Ctrl+arrows.
+    {'a', Base::kUp},
+    {'b', Base::kDown},
+    {'c', Base::kRight},
+    {'d', Base::kLeft},
+};
+
+// The VT220 application keypad, should a terminal send it although the
+// program never asks for it: a calculator wants the digits and operators.
+struct KeypadKey {
+  uint8_t final_byte;
+  uint8_t ch;
+};
+constexpr KeypadKey kKeypadKeys[] = {
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'n', '.'}, {'l', ','},
+    {'k', '+'}, {'m', '-'}, {'j', '*'}, {'o', '/'}, {'X', '='}, {'M', kEnter},
+};
+
+// Linux console F1-F5: ESC [ [ A..E.
+constexpr FinalKey kLinuxKeys[] = {
+    {'A', Base::kF1}, {'B', Base::kF2}, {'C', Base::kF3}, {'D', Base::kF4}, {'E', Base::kF5},
+};
+
+// Scan codes of the keys that keep their code whatever modifier is held.
+constexpr uint8_t kPlainScan[] = {
+    scan::kUp,     scan::kDown,   scan::kRight, scan::kLeft, scan::kHome, scan::kEnd,
+    scan::kInsert, scan::kDelete, scan::kPgUp,  scan::kPgDn, 15,  // Shift+Tab
+};
+
+// Parameters above this are no key anyway; capping keeps them from wrapping.
+constexpr uint32_t kParamCap = 65535;
+
+template <typename Row, size_t N>
+const Row* find_final(const Row (&table)[N], uint8_t final_byte) {
+  for (const Row& row : table) {
+    if (row.final_byte == final_byte) return &row;
+  }
+  return nullptr;
 }
-void KeyDecoder::advance(int64_t, std::vector<KeyPress>&) {}
-int64_t KeyDecoder::deadline() const { return -1; }
-void KeyDecoder::reset() { pending_.clear(); }
+
+// xterm's modifier parameter is 1 plus the modifier bits; 0 or 1 means none.
+// Meta (in xterm's alwaysUseMods) counts as Alt. Anything above 16 is no
+// key: it is a reply such as a cursor position report.
+std::optional<uint8_t> mods_from_param(uint32_t m) {
+  if (m <= 1) return 0;
+  if (m > 16) return std::nullopt;
+  uint32_t bits = m - 1;
+  return static_cast<uint8_t>((bits & (kShift | kAlt | kCtrl)) | ((bits & kMeta) ? kAlt : 0));
+}
+
+// The PC code: with several modifiers Alt wins over Ctrl, Ctrl over Shift.
+KeyPress pc_key(Base base, uint8_t mods) {
+  int b = static_cast<int>(base);
+  if (base <= Base::kF10) {
+    int first = (mods & kAlt)     ? scan::kAltF1
+                : (mods & kCtrl)  ? scan::kCtrlF1
+                : (mods & kShift) ? scan::kShiftF1
+                                  : scan::kF1;
+    return KeyPress::extended(static_cast<uint8_t>(first + b));
+  }
+  if (base <= Base::kF12) {
+    // F11/F12, Shift: 135/136, Ctrl: 137/138, Alt: 139/140.
+    int first = (mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : scan::kF11;
+    return KeyPress::extended(static_cast<uint8_t>(first + b - static_cast<int>(Base::kF11)));
+  }
+  return KeyPress::extended(kPlainScan[b - static_cast<int>(Base::kUp)]);
+}
+
+// Escape and then a digit: F1-F9, and 0 for F10.
+KeyPress escape_digit(uint8_t digit) {
+  return KeyPress::extended(
+      static_cast<uint8_t>(digit == '0' ? scan::kF10 : scan::kF1 + (digit - '1')));
+}
+
+bool is_digit(uint8_t b) {
+  return b >= '0' && b <= '9';
+}
+
+// A key a sequence named; alt when ESC ESC came before it.
+void push_key(Base base, uint8_t mods, bool alt, std::vector<KeyPress>& out) {
+  out.push_back(pc_key(base, alt ? mods | kAlt : mods));
+}
+
+void push_keypad_char(uint8_t c, bool alt, std::vector<KeyPress>& out) {
+  if (alt) {
+    // Alt+character: these terminals send ESC and the character, so it reads
+    // like that (Alt+digit is a function key).
+    if (is_digit(c)) {
+      out.push_back(escape_digit(c));
+      return;
+    }
+    out.push_back(KeyPress::character(kEscape));
+  }
+  out.push_back(KeyPress::character(c));
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, int64_t now_ms, std::vector<KeyPress>& out) {
+  advance(now_ms, out);
+  if (bytes.empty()) return;
+  last_byte_ms_ = now_ms;
+  for (char c : bytes) step(static_cast<uint8_t>(c), out);
+}
+
+void KeyDecoder::advance(int64_t now_ms, std::vector<KeyPress>& out) {
+  if (state_ != State::kGround && now_ms - last_byte_ms_ >= kEscapeWaitMs) settle(out);
+}
+
+int64_t KeyDecoder::deadline() const {
+  return state_ == State::kGround ? -1 : last_byte_ms_ + kEscapeWaitMs;
+}
+
+void KeyDecoder::reset() {
+  *this = KeyDecoder();
+}
+
+void KeyDecoder::to_ground() {
+  state_ = State::kGround;
+  held_ = 0;
+  overflowed_ = false;
+}
+
+void KeyDecoder::take() {
+  if (!overflowed_ && ++held_ > kPendingLimit) {
+    overflowed_ = true;
+    held_ = 0;
+  }
+}
+
+void KeyDecoder::begin_sequence(State s, bool alt) {
+  state_ = s;
+  alt_ = alt;
+  params_[0] = params_[1] = 0;
+  param_count_ = 0;
+  in_subparam_ = private_ = intermediate_ = false;
+  take();
+}
+
+void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
+  // A byte that cannot go on with what is in progress ends it and is then
+  // read afresh, hence the loop.
+  for (;;) {
+    switch (state_) {
+      case State::kGround:
+        ground(b, out);
+        return;
+
+      case State::kEsc:
+        if (b == '[') {
+          begin_sequence(State::kCsi, false);
+        } else if (b == 'O') {
+          begin_sequence(State::kSs3, false);
+        } else if (b == kEscByte) {
+          state_ = State::kEscEsc;
+          take();
+        } else if (is_digit(b)) {
+          out.push_back(escape_digit(b));
+          to_ground();
+        } else {
+          out.push_back(KeyPress::character(kEscape));
+          to_ground();
+          continue;
+        }
+        return;
+
+      case State::kEscEsc:
+        if (b == '[') {
+          begin_sequence(State::kCsi, true);
+          return;
+        }
+        if (b == 'O') {
+          begin_sequence(State::kSs3, true);
+          return;
+        }
+        // No sequence: the first Escape was the Escape key, and the byte
+        // follows a single Escape.
+        out.push_back(KeyPress::character(kEscape));
+        state_ = State::kEsc;
+        held_ = 1;
+        continue;
+
+      case State::kCsi:
+        if (b == '[' && param_count_ == 0 && !private_ && !intermediate_) {
+          state_ = State::kLinuxF;
+          take();
+        } else if (b >= 0x30 && b <= 0x3f) {
+          param_byte(b);
+          take();
+        } else if (b == '$' && !private_ && !intermediate_) {
+          // rxvt's Shift suffix; not a final byte to ECMA-48.
+          finish_csi(b, out);
+        } else if (b >= 0x20 && b <= 0x2f) {
+          intermediate_ = true;
+          take();
+        } else if (b >= 0x40 && b <= 0x7e) {
+          finish_csi(b, out);
+        } else {
+          to_ground();  // a control or 8-bit byte: the sequence was cut short
+          continue;
+        }
+        return;
+
+      case State::kLinuxF:
+        if (b >= 0x40 && b <= 0x7e) {
+          const FinalKey* k = find_final(kLinuxKeys, b);
+          if (k && !overflowed_) push_key(k->base, 0, alt_, out);
+          to_ground();
+          return;
+        }
+        to_ground();
+        continue;
+
+      case State::kSs3:
+        if (b >= 0x30 && b <= 0x3f) {
+          param_byte(b);
+          take();
+        } else if (b >= 0x20 && b <= 0x7e) {
+          finish_ss3(b, out);
+        } else {
+          to_ground();
+          continue;
+        }
+        return;
+
+      case State::kUtf8:
+        if (!utf8_byte(b, out)) continue;
+        return;
+    }
+  }
+}
+
+void KeyDecoder::ground(uint8_t b, std::vector<KeyPress>& out) {
+  bool lf_ends_enter = after_cr_ && last_byte_ms_ - cr_ms_ < kEscapeWaitMs;
+  after_cr_ = false;
+  if (b == kEscByte) {
+    state_ = State::kEsc;
+    held_ = 1;
+  } else if (b == 0) {
+    out.push_back(KeyPress::extended(3));  // Ctrl+Space / Ctrl+@, as on a PC
+  } else if (b == 0x08 || b == 0x7f) {
+    out.push_back(KeyPress::character(kBackspace));
+  } else if (b == '\r') {
+    out.push_back(KeyPress::character(kEnter));
+    after_cr_ = true;
+    cr_ms_ = last_byte_ms_;
+  } else if (b == '\n') {
+    if (!lf_ends_enter) out.push_back(KeyPress::character(kEnter));
+  } else if (b < 0x80) {
+    out.push_back(KeyPress::character(b));
+  } else if (b >= 0xc2 && b <= 0xf4) {
+    state_ = State::kUtf8;
+    held_ = 1;
+    utf8_[0] = b;
+    utf8_len_ = 1;
+    utf8_need_ = b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+  } else {
+    // A byte no UTF-8 character starts with (including C1 controls, which
+    // are never taken as sequence introducers): its own glyph.
+    out.push_back(KeyPress::character(b));
+  }
+}
+
+bool KeyDecoder::utf8_byte(uint8_t b, std::vector<KeyPress>& out) {
+  uint8_t lo = 0x80;
+  uint8_t hi = 0xbf;
+  if (utf8_len_ == 1) {
+    // The second byte rules out overlong forms, surrogates and code points
+    // above U+10FFFF.
+    switch (utf8_[0]) {
+      case 0xe0:
+        lo = 0xa0;
+        break;
+      case 0xed:
+        hi = 0x9f;
+        break;
+      case 0xf0:
+        lo = 0x90;
+        break;
+      case 0xf4:
+        hi = 0x8f;
+        break;
+      default:
+        break;
+    }
+  }
+  if (b < lo || b > hi) {
+    flush_utf8_as_bytes(out);
+    to_ground();
+    return false;
+  }
+  utf8_[utf8_len_++] = b;
+  take();
+  if (utf8_len_ < utf8_need_) return true;
+  char32_t cp = utf8_[0] & (utf8_need_ == 2 ? 0x1f : utf8_need_ == 3 ? 0x0f : 0x07);
+  for (int i = 1; i < utf8_len_; ++i) cp = (cp << 6) | (utf8_[i] & 0x3f);
+  // A code point without a glyph in code page 437 is dropped.
+  if (auto c = cp437_from_unicode(cp)) out.push_back(KeyPress::character(*c));
+  utf8_len_ = 0;
+  to_ground();
+  return true;
+}
+
+void KeyDecoder::flush_utf8_as_bytes(std::vector<KeyPress>& out) {
+  for (int i = 0; i < utf8_len_; ++i) out.push_back(KeyPress::character(utf8_[i]));
+  utf8_len_ = 0;
+}
+
+void KeyDecoder::param_byte(uint8_t b) {
+  if (param_count_ == 0) param_count_ = 1;
+  if (is_digit(b)) {
+    if (in_subparam_ || param_count_ > kMaxParams) return;
+    uint32_t& p = params_[param_count_ - 1];
+    p = p * 10 + (b - '0');
+    if (p > kParamCap) p = kParamCap;
+  } else if (b == ';') {
+    if (param_count_ <= kMaxParams) ++param_count_;
+    in_subparam_ = false;
+  } else if (b == ':') {
+    in_subparam_ = true;  // kitty-style sub-parameters carry nothing we use
+  } else {
+    private_ = true;  // < = > ?: replies and private forms, never a key
+  }
+}
+
+void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyPress>& out) {
+  bool usable = !overflowed_ && !private_ && !intermediate_ && param_count_ <= kMaxParams;
+  to_ground();
+  if (!usable) return;
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    if (param_count_ == 0) return;
+    std::optional<uint8_t> mods = param_count_ == 2 ? mods_from_param(params_[1]) : 0;
+    if (!mods) return;
+    for (const NumberKey& k : kNumberKeys) {
+      if (k.number != params_[0]) continue;
+      *mods |= k.mods;
+      // rxvt/urxvt: $ Shift, ^ Ctrl, @ Ctrl+Shift.
+      if (final_byte == '$') *mods |= kShift;
+      if (final_byte == '^') *mods |= kCtrl;
+      if (final_byte == '@') *mods |= kCtrl | kShift;
+      push_key(k.base, *mods, alt_, out);
+      return;
+    }
+    return;
+  }
+  if (const FinalKey* k = find_final(kCsiLetterKeys, final_byte)) {
+    if (auto mods = letter_mods()) push_key(k->base, *mods, alt_, out);
+  }
+}
+
+void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<KeyPress>& out) {
+  bool usable = !overflowed_ && !private_ && param_count_ <= kMaxParams;
+  to_ground();
+  if (!usable) return;
+  if (const KeypadKey* k = find_final(kKeypadKeys, final_byte)) {
+    push_keypad_char(k->ch, alt_, out);
+    return;
+  }
+  if (const FinalKey* k = find_final(kSs3LetterKeys, final_byte)) {
+    if (auto mods = letter_mods()) push_key(k->base, *mods, alt_, out);
+  }
+}
+
+std::optional<uint8_t> KeyDecoder::letter_mods() const {
+  // "1;m" as xterm sends it, or the modifier alone in the old form (Konsole's
+  // SS3 2P).
+  if (param_count_ == 0) return 0;
+  if (param_count_ == 2 && params_[0] > 1) return std::nullopt;
+  return mods_from_param(params_[param_count_ - 1]);
+}
+
+void KeyDecoder::settle(std::vector<KeyPress>& out) {
+  switch (state_) {
+    case State::kEsc:
+      out.push_back(KeyPress::character(kEscape));
+      break;
+    case State::kEscEsc:
+      out.push_back(KeyPress::character(kEscape));
+      out.push_back(KeyPress::character(kEscape));
+      break;
+    case State::kUtf8:
+      flush_utf8_as_bytes(out);  // a truncated character: each byte its own glyph
+      break;
+    default:
+      break;  // an unfinished sequence is dropped whole
+  }
+  to_ground();
+}
 
 }  // namespace vx

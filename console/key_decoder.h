@@ -1,10 +1,22 @@
 // The key decoder: terminal input bytes in, keys out. A push parser that never
 // reads anything itself; the caller passes the time, so tests and fuzzers run
 // it without a terminal and without sleeping.
+//
+// It is a byte-at-a-time state machine: a sequence in progress is held as its
+// parsed state (a few saturated numbers), never as a growing buffer, so the
+// decoder has a fixed size whatever arrives. The keys that come out depend
+// only on the bytes, not on how they are split across feed() calls, as long as
+// every gap inside a sequence is shorter than kEscapeWaitMs.
+//
+// Escape Escape: the first Escape is an Alt prefix when a sequence follows
+// (rxvt and PuTTY send Alt+F1 as ESC ESC [ 1 1 ~); two Escapes with nothing
+// after them give 27, 27 once the wait is over; any other key after them
+// gives 27 and then that key read after a single Escape.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +29,9 @@ class KeyDecoder {
   // How long Escape waits for a digit (Escape-digit counts as F1-F10) or for
   // the rest of a sequence before it is settled.
   static constexpr int64_t kEscapeWaitMs = 1000;
+  // The most bytes of one unfinished sequence held undecided; a longer
+  // sequence is dropped whole (its remaining bytes are swallowed up to its end).
+  static constexpr size_t kPendingLimit = 64;
 
   // Bytes that arrived at now_ms; appends the keys they complete to out.
   void feed(std::string_view bytes, int64_t now_ms, std::vector<KeyPress>& out);
@@ -27,10 +42,58 @@ class KeyDecoder {
   int64_t deadline() const;
   // Forgets anything half received.
   void reset();
+  // Bytes taken in whose key is not decided yet (never above kPendingLimit).
+  size_t pending_bytes() const { return held_; }
 
  private:
-  std::string pending_;
-  int64_t pending_since_ms_ = -1;
+  enum class State : uint8_t {
+    kGround,  // between keys
+    kEsc,     // ESC
+    kEscEsc,  // ESC ESC: Escape, or the Alt prefix of a sequence
+    kCsi,     // ESC [ with parameters so far
+    kLinuxF,  // ESC [ [ (Linux console F1-F5)
+    kSs3,     // ESC O with parameters so far
+    kUtf8,    // the lead byte and some continuation bytes of a character
+  };
+
+  void step(uint8_t b, std::vector<KeyPress>& out);
+  void ground(uint8_t b, std::vector<KeyPress>& out);
+  // False when b cannot go on with the character; it is then read afresh.
+  bool utf8_byte(uint8_t b, std::vector<KeyPress>& out);
+  void flush_utf8_as_bytes(std::vector<KeyPress>& out);
+  void begin_sequence(State s, bool alt);
+  void param_byte(uint8_t b);
+  void finish_csi(uint8_t final_byte, std::vector<KeyPress>& out);
+  void finish_ss3(uint8_t final_byte, std::vector<KeyPress>& out);
+  // The modifiers of a letter-final sequence; nothing when they name no key.
+  std::optional<uint8_t> letter_mods() const;
+  void settle(std::vector<KeyPress>& out);
+  void to_ground();
+  // Counts one more byte of the unfinished key against kPendingLimit.
+  void take();
+
+  State state_ = State::kGround;
+  int64_t last_byte_ms_ = 0;  // when the last byte arrived; the wait runs from it
+  size_t held_ = 0;           // bytes of the unfinished key taken in, undecided
+  bool overflowed_ = false;   // the sequence outgrew kPendingLimit: drop it
+
+  // The sequence in progress (kCsi, kSs3, kLinuxF).
+  static constexpr int kMaxParams = 2;
+  uint32_t params_[kMaxParams] = {};
+  int param_count_ = 0;       // parameters started; saturates above kMaxParams
+  bool alt_ = false;          // came after ESC ESC
+  bool in_subparam_ = false;  // after ':' inside a parameter
+  bool private_ = false;      // a private marker (< = > ?): a reply, never a key
+  bool intermediate_ = false;
+
+  // The character in progress (kUtf8).
+  uint8_t utf8_[4] = {};
+  int utf8_len_ = 0;
+  int utf8_need_ = 0;
+
+  // A CR was the last byte: an LF right after it belongs to the same Enter.
+  bool after_cr_ = false;
+  int64_t cr_ms_ = 0;
 };
 
 }  // namespace vx
