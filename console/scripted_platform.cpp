@@ -6,7 +6,7 @@
 namespace vx {
 
 void ScriptedPlatform::type(KeyPress k, int64_t at_ms) {
-  if (at_ms >= 0) last_at_ = at_ms;
+  last_at_ = at_ms >= 0 ? at_ms : std::max(last_at_, now_) + key_gap_ms;
   script_.push_back({k, last_at_});
 }
 
@@ -22,7 +22,7 @@ void ScriptedPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t 
   if (wait) {
     ++waits_;
     if (on_wait) on_wait(screen);
-    if (script_.empty() && refill) {
+    if (script_.empty() && deadline_ms < 0 && refill) {
       if (!refill(*this)) refill = nullptr;
     }
     if (script_.empty() && deadline_ms < 0) throw ScriptExhausted{};

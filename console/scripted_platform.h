@@ -19,13 +19,18 @@ struct ScriptExhausted {};
 
 class ScriptedPlatform : public Platform {
  public:
-  // Queues a key that arrives at the virtual time at_ms, or, by default, at
-  // the time of the key before it (at once, for the first).
+  // Queues a key that arrives at the virtual time at_ms, or, by default,
+  // key_gap_ms after the key before it.
   void type(KeyPress k, int64_t at_ms = -1);
+  // The default time between scripted keys. 0: all at once, typed ahead of
+  // the program; 1: one at a time, each after the program has waited for it.
+  int64_t key_gap_ms = 0;
   // Queues each byte of text as one ordinary character.
   void type_text(std::string_view text, int64_t at_ms = -1);
-  // Called when the program waits and no scripted key is left; it may queue
-  // more keys (a generator for long runs). Return false when it has none.
+  // Called when the program waits with no scripted key left and no deadline
+  // (nothing else will happen until a key comes); it may queue more keys (a
+  // generator for long runs, or a test's next step). Return false when it
+  // has none.
   std::function<bool(ScriptedPlatform&)> refill;
   // Called whenever the program is about to wait, with the screen it shows.
   std::function<void(const Screen&)> on_wait;
