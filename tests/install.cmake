@@ -1,0 +1,1 @@
+# Tests of the manual page and of the Debian package.
