@@ -4,30 +4,68 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "console/screen.h"
 
 namespace vx {
 
+// Output uses only ESC-introduced sequences: CUP, CHA, CUF, CUB, CUU, CUD,
+// SGR (0, 5, 25, 30-37, 40-47, 90-97) and ED 2; cell content goes out as the
+// UTF-8 glyph of its code page 437 byte, never as a control code. The terminal
+// is expected to have autowrap off, but writing its last column is safe either
+// way: the next thing sent after such a write is always an absolute move.
 class Renderer {
  public:
   // The terminal's size. With at least 80 columns and 25 rows the screen is
-  // drawn centred; with 24 rows, rows 1-24 are drawn from the top; anything
-  // smaller gets a short notice of the size needed and the size there is.
-  // A size of 0 counts as 80x25. Forces a full repaint.
+  // drawn centred; with 24 rows, rows 1-24 are drawn from the top (centred
+  // across); anything smaller gets a short notice of the size needed and the
+  // size there is. A size of 0 counts as 80x25. Forces a full repaint.
   void resize(int term_rows, int term_cols);
   // Forget what the terminal shows: the next draw repaints everything.
   void invalidate();
-  // Appends to out the bytes for the changes since the last draw.
+  // Appends to out the bytes for the changes since the last draw: nothing if
+  // nothing changed. A full repaint starts with SGR 0 and ED 2 and assumes
+  // nothing about the terminal's cursor or colours.
   void draw(const Screen& screen, std::string& out);
 
  private:
-  // What the terminal is known to show; valid only when !invalid_.
+  // The SGR state of the terminal: colour codes (39/49 for the defaults) and
+  // blink.
+  struct Pen {
+    uint8_t fg = 39;
+    uint8_t bg = 49;
+    bool blink = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+
+  static Pen pen_of(const Cell& c);
+  // The SGR that takes the terminal from pen `from` (if known) to `to`: the
+  // differences alone or a reset and the whole pen, whichever is shorter.
+  static std::string sgr(const Pen& from, bool known, const Pen& to);
+  void repaint_notice(std::string& out);
+  void draw_cells(const Screen& screen, bool all, std::string& out);
+  void move_to(int row, int col, const Cell& want, std::string& out);
+  void append_sgr(const Pen& to, std::string& out);
+  void append_glyph(const Cell& c, std::string& out);
+
+  Cell& shown(int r, int c) { return shown_[(r - 1) * kCols + (c - 1)]; }
+
+  // What the terminal is known to show, with each cell in its plainest form
+  // (one blank byte, background 0-7); valid only when !invalid_.
   std::array<Cell, kRows * kCols> shown_{};
   bool invalid_ = true;
   int term_rows_ = kRows;
   int term_cols_ = kCols;
+  int drawn_rows_ = kRows;  // 25, 24, or 0 when the window is too small
+  int row_off_ = 0;         // terminal row of screen row r is r + row_off_
+  int col_off_ = 0;
+  Pen pen_;
+  bool pen_known_ = false;
+  int cur_row_ = 0;  // terminal position of the cursor, when cur_known_
+  int cur_col_ = 0;
+  bool cur_known_ = false;
 };
 
 }  // namespace vx

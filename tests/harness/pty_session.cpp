@@ -1,0 +1,298 @@
+// PtySession: forkpty, a non-blocking master and a read pump into libvterm.
+#include "tests/harness/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <thread>
+
+extern char** environ;
+
+namespace vx::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Millis = PtySession::Millis;
+
+Millis left_until(Clock::time_point deadline) {
+  auto d = std::chrono::ceil<Millis>(deadline - Clock::now());
+  return std::max(d, Millis(0));
+}
+
+// Variables from the test's environment that would tell the program the
+// wrong thing about its terminal.
+bool is_terminal_variable(std::string_view entry) {
+  std::string_view name = entry.substr(0, entry.find('='));
+  return name == "TERM" || name == "LANG" || name == "COLUMNS" || name == "LINES" ||
+         name.starts_with("LC_");
+}
+
+std::vector<std::string> program_environment(const PtyOptions& options) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    if (!is_terminal_variable(*e)) env.emplace_back(*e);
+  }
+  auto set = [&env](const std::string& name, const std::string& value) {
+    std::string prefix = name + "=";
+    std::erase_if(env, [&prefix](const std::string& e) { return e.starts_with(prefix); });
+    env.push_back(prefix + value);
+  };
+  set("TERM", "xterm-256color");
+  set("LANG", "C.UTF-8");
+  for (const auto& [name, value] : options.env) set(name, value);
+  return env;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+ExitStatus decode(int status) {
+  if (WIFEXITED(status)) return ExitStatus::exit_code(WEXITSTATUS(status));
+  return ExitStatus::killed_by(WTERMSIG(status));
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const ExitStatus& s) {
+  if (s.exited) return os << "exit code " << s.code;
+  return os << "killed by signal " << s.signal << " (" << strsignal(s.signal) << ")";
+}
+
+bool same_termios(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
+    : emu_(options.rows, options.cols) {
+  // Answers to the program's queries go back to it, as from a real terminal.
+  emu_.on_reply([this](std::string_view s) {
+    if (master_ >= 0) (void)!::write(master_, s.data(), s.size());
+  });
+  if (argv.empty()) return;
+  // Everything the child needs is built before the fork.
+  std::vector<std::string> env = program_environment(options);
+  std::vector<char*> c_argv = c_strings(argv);
+  std::vector<char*> c_env = c_strings(env);
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(options.rows);
+  ws.ws_col = static_cast<unsigned short>(options.cols);
+
+  // Closed by a successful exec, or given errno when exec fails: the parent
+  // waits on it so that the program really runs (with the pty as its
+  // controlling terminal) when the constructor returns.
+  int exec_pipe[2];
+  if (pipe2(exec_pipe, O_CLOEXEC) != 0) return;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) {
+    ::close(exec_pipe[0]);
+    ::close(exec_pipe[1]);
+    return;
+  }
+  if (pid == 0) {
+    // The test runner's signal settings are no business of the program.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execvpe(c_argv[0], c_argv.data(), c_env.data());
+    int err = errno;
+    (void)!::write(exec_pipe[1], &err, sizeof err);
+    static const char kMsg[] = "pty_session: cannot run the program\n";
+    (void)!::write(STDERR_FILENO, kMsg, sizeof kMsg - 1);
+    _exit(127);
+  }
+  ::close(exec_pipe[1]);
+  int err = 0;
+  ssize_t n = -1;
+  pollfd p{exec_pipe[0], POLLIN, 0};
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    int ready = ::poll(&p, 1, static_cast<int>(left_until(deadline).count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready > 0) {
+      n = ::read(exec_pipe[0], &err, sizeof err);
+      if (n < 0 && errno == EINTR) continue;
+    }
+    break;
+  }
+  ::close(exec_pipe[0]);
+  running_ = n == 0;
+  master_ = master;
+  pid_ = pid;
+  // Later sessions' children must not hold this master open.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !status_) {
+    // The whole session's process group: a shell's children too.
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::take(std::string_view bytes) {
+  raw_ += bytes;
+  emu_.feed(bytes);
+}
+
+bool PtySession::read_some(Millis timeout) {
+  if (master_ < 0 || eof_) return false;
+  auto deadline = Clock::now() + timeout;
+  pollfd p{master_, POLLIN, 0};
+  for (;;) {
+    int n = ::poll(&p, 1, static_cast<int>(left_until(deadline).count()));
+    if (n > 0) break;
+    if (n == 0 || errno != EINTR) return false;
+  }
+  bool got = false;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(master_, buf, sizeof buf);
+    if (r > 0) {
+      take(std::string_view(buf, static_cast<size_t>(r)));
+      got = true;
+    } else if (r < 0 && errno == EINTR) {
+      continue;
+    } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      // 0 or EIO: every slave descriptor is closed, nothing more will come.
+      eof_ = true;
+      break;
+    }
+  }
+  return got;
+}
+
+void PtySession::pump() {
+  read_some(Millis(0));
+}
+
+bool PtySession::send(std::string_view bytes, Millis timeout) {
+  // Once every slave descriptor is closed the kernel still accepts input,
+  // but nobody can read it.
+  if (master_ < 0 || eof_) return false;
+  auto deadline = Clock::now() + timeout;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    pollfd p{master_, static_cast<short>(POLLOUT | (eof_ ? 0 : POLLIN)), 0};
+    int n = ::poll(&p, 1, static_cast<int>(left_until(deadline).count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (p.revents & POLLIN) read_some(Millis(0));
+    if (eof_ || (p.revents & (POLLERR | POLLNVAL | POLLHUP))) return false;
+    if (p.revents & POLLOUT) {
+      ssize_t w = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (w > 0) {
+        done += static_cast<size_t>(w);
+      } else if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool PtySession::wait_until(const std::function<bool(const PtySession&)>& pred, Millis timeout) {
+  auto deadline = Clock::now() + timeout;
+  pump();
+  for (;;) {
+    if (pred(*this)) return true;
+    if (eof_ || master_ < 0) return false;
+    Millis left = left_until(deadline);
+    if (left.count() == 0) return false;
+    read_some(left);
+  }
+}
+
+bool PtySession::wait_for_text(std::string_view text, Millis timeout) {
+  return wait_until([text](const PtySession& s) { return s.screen().contains(text); }, timeout);
+}
+
+bool PtySession::settle(Millis quiet, Millis timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (eof_ || master_ < 0) return true;
+    Millis wait = std::min(quiet, left_until(deadline));
+    // No output for a full quiet spell: settled. For less: out of time.
+    if (!read_some(wait)) return wait == quiet;
+  }
+}
+
+void PtySession::resize(int rows, int cols) {
+  if (master_ >= 0) {
+    struct winsize ws {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  emu_.resize(rows, cols);
+}
+
+bool PtySession::kill(int sig) {
+  if (pid_ <= 0 || status_) return false;
+  return ::kill(pid_, sig) == 0;
+}
+
+void PtySession::close_master() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+  eof_ = true;
+}
+
+std::optional<ExitStatus> PtySession::wait_exit(Millis timeout) {
+  if (status_ || pid_ <= 0) return status_;
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+      status_ = decode(st);
+      pump();  // what it wrote before it ended
+      return status_;
+    }
+    if (r < 0 && errno != EINTR) return std::nullopt;
+    Millis left = left_until(deadline);
+    if (left.count() == 0) return std::nullopt;
+    // There is no descriptor for "child ended" to poll with the master, so
+    // the wait goes in short steps, reading output meanwhile.
+    Millis step = std::min(left, Millis(5));
+    if (!eof_ && master_ >= 0) {
+      read_some(step);
+    } else {
+      std::this_thread::sleep_for(step);
+    }
+  }
+}
+
+std::optional<struct termios> PtySession::termios() const {
+  struct termios t {};
+  if (master_ < 0 || tcgetattr(master_, &t) != 0) return std::nullopt;
+  return t;
+}
+
+}  // namespace vx::test

@@ -1,0 +1,123 @@
+// End-to-end test harness: a program on a pseudo-terminal whose other end is
+// a libvterm emulator, so tests see the screen a user would see.
+//
+// Single-threaded: output is read only inside the calls below (pump, send,
+// wait_until, settle, wait_exit), so between calls the program may block on a
+// full pty buffer; it resumes at the next call. Every wait has a timeout, and
+// the destructor kills and reaps the program, so a test never hangs. Works
+// without a controlling terminal or stdin of its own.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/harness/emulator.h"
+
+namespace vx::test {
+
+struct PtyOptions {
+  int rows = 25;
+  int cols = 80;
+  // Set in the program's environment on top of the defaults (the test's own
+  // environment less TERM, LANG, LC_*, COLUMNS and LINES, then
+  // TERM=xterm-256color and LANG=C.UTF-8).
+  std::vector<std::pair<std::string, std::string>> env;
+};
+
+// How the program ended: exited with a code, or killed by a signal.
+struct ExitStatus {
+  bool exited = false;
+  int code = 0;    // when exited
+  int signal = 0;  // when !exited
+  static ExitStatus exit_code(int code) { return {true, code, 0}; }
+  static ExitStatus killed_by(int sig) { return {false, 0, sig}; }
+  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const ExitStatus& s);
+
+class PtySession {
+ public:
+  using Millis = std::chrono::milliseconds;
+
+  // Starts argv[0] (looked up in PATH) on a new pty of the given size, as
+  // session leader with the pty as its controlling terminal, with every
+  // signal at its default action and none blocked. Returns once the program
+  // runs. If it cannot be run, the child exits with 127.
+  explicit PtySession(std::vector<std::string> argv, PtyOptions options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // False if the pty or the process could not be created or the program
+  // could not be run.
+  bool started() const { return running_; }
+  pid_t pid() const { return pid_; }
+
+  // Writes bytes to the program's input, reading its output meanwhile so
+  // neither side can block the other. False on timeout, or when nobody is
+  // left to read it (master closed, or every slave descriptor closed).
+  bool send(std::string_view bytes, Millis timeout = Millis(5000));
+  // Reads output until pred holds. False on timeout, or once the output has
+  // ended (the program and everyone else closed the pty) with pred false.
+  bool wait_until(const std::function<bool(const PtySession&)>& pred,
+                  Millis timeout = Millis(5000));
+  bool wait_for_text(std::string_view text, Millis timeout = Millis(5000));
+  // Reads output until none has come for quiet. False on timeout.
+  bool settle(Millis quiet = Millis(100), Millis timeout = Millis(5000));
+  // Takes in whatever output is waiting now.
+  void pump();
+
+  // The emulated screen (rows and columns from 1).
+  const Emulator& screen() const { return emu_; }
+  TermCell cell(int row, int col) const { return emu_.cell(row, col); }
+  std::string row_text(int row) const { return emu_.row_text(row); }
+  std::string screen_text() const { return emu_.screen_text(); }
+  bool alt_screen() const { return emu_.alt_screen(); }
+  bool cursor_visible() const { return emu_.cursor_visible(); }
+  const std::string& title() const { return emu_.title(); }
+  int bells() const { return emu_.bells(); }
+  // Every byte the program has written so far.
+  const std::string& raw() const { return raw_; }
+  bool output_ended() const { return eof_; }
+
+  // New window size: TIOCSWINSZ on the master (the program gets SIGWINCH)
+  // and the emulator resized to match.
+  void resize(int rows, int cols);
+  // Sends sig to the program. False if it has been reaped already.
+  bool kill(int sig);
+  // Hangs up the terminal as a closing terminal window does.
+  void close_master();
+  // Reads output until the program ends and reaps it; nullopt on timeout.
+  std::optional<ExitStatus> wait_exit(Millis timeout = Millis(5000));
+  // The pty's termios (shared by master and slave on Linux), for checking
+  // that the program left the terminal as it found it. nullopt once the
+  // master is closed.
+  std::optional<struct termios> termios() const;
+
+ private:
+  // Waits up to timeout for output and takes in all there is. True if any
+  // came.
+  bool read_some(Millis timeout);
+  void take(std::string_view bytes);
+
+  Emulator emu_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool running_ = false;  // exec succeeded
+  bool eof_ = false;
+  std::optional<ExitStatus> status_;
+  std::string raw_;
+};
+
+// True if the two termios agree in every flag and control character.
+bool same_termios(const struct termios& a, const struct termios& b);
+
+}  // namespace vx::test

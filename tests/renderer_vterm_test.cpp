@@ -1,0 +1,533 @@
+// The renderer's bytes fed into a real terminal emulator (libvterm) and the
+// result compared cell by cell with the screen model, frame after frame; plus
+// checks on what the bytes may contain and how many there are.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/renderer.h"
+#include "console/screen.h"
+#include "tests/harness/emulator.h"
+
+namespace vx {
+namespace {
+
+using test::Emulator;
+using test::TermCell;
+using test::TermColor;
+
+// PC text colour (black, blue, green, cyan, red, magenta, brown, grey) to
+// the ANSI index that shows it; bright foregrounds are ANSI 8-15.
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+TermColor expected_fg(int fg) {
+  int f = fg & 15;
+  return TermColor::indexed(f < 8 ? kAnsiOf[f] : 8 + kAnsiOf[f - 8]);
+}
+TermColor expected_bg(int bg) {
+  return TermColor::indexed(kAnsiOf[bg & 7]);
+}
+
+// Where the 80x25 screen sits in a terminal of the given size.
+struct Placement {
+  int rows_drawn, row_off, col_off;
+};
+Placement placement(int rows, int cols) {
+  if (rows == 24) return {24, 0, (cols - 80) / 2};
+  return {25, (rows - 25) / 2, (cols - 80) / 2};
+}
+
+// A renderer and the emulated terminal it draws on. Like the backend, the
+// terminal has autowrap off unless asked otherwise.
+struct Rig {
+  Rig(int rows, int cols, bool autowrap = false) : emu(rows, cols) {
+    if (!autowrap) emu.feed("\x1b[?7l");
+    renderer.resize(rows, cols);
+  }
+  std::string frame(const Screen& s) {
+    std::string out;
+    renderer.draw(s, out);
+    emu.feed(out);
+    return out;
+  }
+  void resize(int rows, int cols) {
+    emu.resize(rows, cols);
+    renderer.resize(rows, cols);
+  }
+  Emulator emu;
+  Renderer renderer;
+};
+
+std::string describe(const TermCell& c) {
+  std::ostringstream os;
+  os << "'" << c.utf8() << "' fg " << c.fg << " bg " << c.bg << (c.blink ? " blink" : "")
+     << (c.bold ? " bold" : "") << (c.reverse ? " reverse" : "");
+  return os.str();
+}
+
+// Every cell of the terminal: the screen's cells where it is drawn, and
+// blanks in the default colours around it.
+::testing::AssertionResult shows(const Emulator& emu, const Screen& s) {
+  Placement p = placement(emu.rows(), emu.cols());
+  int bad = 0;
+  std::ostringstream msg;
+  for (int r = 1; r <= emu.rows(); ++r) {
+    for (int c = 1; c <= emu.cols(); ++c) {
+      TermCell got = emu.cell(r, c);
+      TermCell want;
+      int sr = r - p.row_off, sc = c - p.col_off;
+      bool inside = sr >= 1 && sr <= p.rows_drawn && sc >= 1 && sc <= kCols;
+      if (inside) {
+        const Cell& m = s.at(sr, sc);
+        want.chars = std::u32string(1, cp437_unicode(m.ch));
+        want.fg = expected_fg(m.fg);
+        want.bg = expected_bg(m.bg);
+        want.blink = (m.fg & 16) != 0;
+      }
+      if (got.chars != want.chars || got.fg != want.fg || got.bg != want.bg ||
+          got.blink != want.blink || got.bold || got.reverse || got.underline) {
+        if (++bad <= 5) {
+          msg << "\n  terminal " << r << "," << c;
+          if (inside) msg << " (screen " << sr << "," << sc << ")";
+          msg << ": got " << describe(got) << ", want " << describe(want);
+        }
+      }
+    }
+  }
+  if (bad == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << bad << " cells differ:" << msg.str();
+}
+
+// The output holds nothing but the sequences the renderer is meant to send
+// (CUP, CHA, CUF, CUB, CUU, CUD, ED 2 and SGR with our codes) and valid
+// UTF-8 glyphs of code page 437: no C0 or C1 control, no DEL, no other escape.
+::testing::AssertionResult only_allowed(std::string_view out) {
+  auto fail = [&out](size_t at, std::string_view why) {
+    return ::testing::AssertionFailure()
+           << why << " at byte " << at << " of " << out.size() << ": \""
+           << std::string(out.substr(at, 16)).replace(0, 1, "<") << "\"";
+  };
+  size_t i = 0;
+  while (i < out.size()) {
+    auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1b) {
+      if (i + 1 >= out.size() || out[i + 1] != '[') return fail(i, "ESC not starting a CSI");
+      size_t j = i + 2;
+      while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';'))
+        ++j;
+      if (j >= out.size()) return fail(i, "unfinished CSI");
+      std::string params(out.substr(i + 2, j - i - 2));
+      char final = out[j];
+      bool ok = false;
+      switch (final) {
+        case 'H':
+          ok = std::count(params.begin(), params.end(), ';') <= 1;
+          break;
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'G':
+          ok = params.find(';') == std::string::npos;
+          break;
+        case 'J':
+          ok = params == "2";
+          break;
+        case 'm': {
+          ok = true;
+          std::istringstream ps(params);
+          std::string p;
+          while (ok && std::getline(ps, p, ';')) {
+            int v = p.empty() ? 0 : std::stoi(p);
+            ok = v == 0 || v == 5 || v == 25 || (v >= 30 && v <= 37) || (v >= 40 && v <= 47) ||
+                 (v >= 90 && v <= 97);
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      if (!ok) return fail(i, "sequence not on the allowlist");
+      i = j + 1;
+      continue;
+    }
+    if (b < 0x20 || b == 0x7f) return fail(i, "control byte");
+    int len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : 0;
+    if (len == 0 || i + len > out.size()) return fail(i, "not UTF-8");
+    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : b & 0x0F;
+    for (int k = 1; k < len; ++k) {
+      auto cb = static_cast<unsigned char>(out[i + k]);
+      if ((cb & 0xC0) != 0x80) return fail(i, "not UTF-8");
+      cp = (cp << 6) | (cb & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (cp >= 0xD800 && cp <= 0xDFFF)) return fail(i, "not UTF-8");
+    if (cp >= 0x80 && cp <= 0x9F) return fail(i, "C1 control");
+    if (!cp437_from_unicode(cp)) return fail(i, "not a code page 437 glyph");
+    i += len;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool same_pen(const TermCell& a, const TermCell& b) {
+  return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink && a.bold == b.bold &&
+         a.reverse == b.reverse && a.underline == b.underline;
+}
+
+// Feeds out into the terminal a piece at a time and checks that every
+// sequence does something: each SGR changes the pen and each move moves the
+// cursor. (The reset before a full clear and the first move after it are
+// exempt: there the renderer cannot know the pen or the cursor.)
+::testing::AssertionResult feed_without_waste(Emulator& emu, std::string_view out) {
+  size_t i = 0;
+  bool after_clear = false;
+  while (i < out.size()) {
+    if (out[i] != '\x1b') {
+      size_t j = std::min(out.find('\x1b', i), out.size());
+      emu.feed(out.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    size_t j = out.find_first_not_of("0123456789;", i + 2);
+    if (j == std::string_view::npos) return ::testing::AssertionFailure() << "unfinished CSI";
+    std::string_view seq = out.substr(i, j + 1 - i);
+    TermCell pen = emu.pen();
+    auto cursor = emu.cursor();
+    emu.feed(seq);
+    std::string shown = "ESC" + std::string(seq.substr(1));
+    if (out[j] == 'm' && same_pen(pen, emu.pen()) && !out.substr(j + 1).starts_with("\x1b[2J")) {
+      return ::testing::AssertionFailure()
+             << "SGR " << shown << " at byte " << i << " changes nothing";
+    }
+    if (seq == "\x1b[2J") after_clear = true;
+    if (std::string_view("HABCDG").find(out[j]) != std::string_view::npos) {
+      if (!after_clear && cursor == emu.cursor()) {
+        return ::testing::AssertionFailure()
+               << "move " << shown << " at byte " << i << " goes nowhere";
+      }
+      after_clear = false;
+    }
+    i = j + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Random screens and random changes to them, of the kinds the program makes.
+class Scribbler {
+ public:
+  explicit Scribbler(uint32_t seed) : rng_(seed) {}
+
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  Cell cell() {
+    return {static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 31)),
+            static_cast<uint8_t>(pick(0, 15))};
+  }
+  void fill_random(Screen& s) {
+    for (auto& c : s.cells) c = cell();
+  }
+  void change(Screen& s) {
+    int r1 = pick(1, kRows), r2 = pick(r1, kRows);
+    int c1 = pick(1, kCols), c2 = pick(c1, kCols);
+    Cell pen = cell();
+    switch (pick(0, 7)) {
+      case 0:  // one cell
+        s.at(r1, c1) = pen;
+        break;
+      case 1:  // a cleared rectangle
+        for (int r = r1; r <= r2; ++r)
+          for (int c = c1; c <= c2; ++c) s.at(r, c) = {' ', pen.fg, pen.bg};
+        break;
+      case 2:  // text in one colour over a rectangle
+        for (int r = r1; r <= r2; ++r)
+          for (int c = c1; c <= c2; ++c)
+            s.at(r, c) = {static_cast<uint8_t>(pick(32, 126)), pen.fg, pen.bg};
+        break;
+      case 3:  // colours changed, characters kept
+        for (int r = r1; r <= r2; ++r)
+          for (int c = c1; c <= c2; ++c) {
+            s.at(r, c).fg = pen.fg;
+            s.at(r, c).bg = pen.bg;
+          }
+        break;
+      case 4:  // a whole row
+        for (int c = 1; c <= kCols; ++c)
+          s.at(r1, c) = {static_cast<uint8_t>(pick(0, 255)), pen.fg, pen.bg};
+        break;
+      case 5:  // scattered cells
+        for (int n = pick(1, 40); n > 0; --n) s.at(pick(1, kRows), pick(1, kCols)) = cell();
+        break;
+      case 6:  // a cleared screen
+        for (auto& c : s.cells) c = {' ', pen.fg, pen.bg};
+        break;
+      default:  // nothing
+        break;
+    }
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+struct Geometry {
+  int rows, cols;
+  bool autowrap;
+};
+
+class RendererRandom : public ::testing::TestWithParam<Geometry> {};
+
+TEST_P(RendererRandom, EveryFrameMatchesTheModel) {
+  const Geometry g = GetParam();
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    Scribbler pen(seed * 7919 + g.rows * 1000 + g.cols);
+    Rig rig(g.rows, g.cols, g.autowrap);
+    Screen s;
+    pen.fill_random(s);
+    for (int frame = 0; frame < 150; ++frame) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " frame " << frame);
+      if (frame > 0) {
+        for (int n = pen.pick(1, 3); n > 0; --n) pen.change(s);
+      }
+      // Now and then the terminal is scribbled on by someone else and the
+      // renderer is told to forget what it shows.
+      if (frame % 37 == 36) {
+        rig.emu.feed("\x1b[1;7;45m\x1b[3;5Hjunk\x1b[4;1H");
+        rig.renderer.invalidate();
+      }
+      std::string out;
+      rig.renderer.draw(s, out);
+      ASSERT_TRUE(only_allowed(out));
+      ASSERT_TRUE(feed_without_waste(rig.emu, out));
+      ASSERT_TRUE(shows(rig.emu, s));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RendererRandom,
+                         ::testing::Values(Geometry{24, 80, false}, Geometry{25, 80, false},
+                                           Geometry{25, 80, true}, Geometry{24, 101, false},
+                                           Geometry{30, 100, false}, Geometry{27, 81, false},
+                                           Geometry{50, 132, false}),
+                         [](const ::testing::TestParamInfo<Geometry>& p) {
+                           return std::to_string(p.param.cols) + "x" +
+                                  std::to_string(p.param.rows) +
+                                  (p.param.autowrap ? "_autowrap" : "");
+                         });
+
+// The notice's text with all blanks taken out, row after row.
+std::string notice_letters(const Emulator& emu) {
+  std::string s;
+  for (int r = 1; r <= emu.rows(); ++r) {
+    for (int c = 1; c <= emu.cols(); ++c) {
+      TermCell cell = emu.cell(r, c);
+      if (cell.chars != U" ") s += cell.utf8();
+    }
+  }
+  return s;
+}
+
+std::string without_blanks(std::string s) {
+  std::erase(s, ' ');
+  return s;
+}
+
+bool all_default_colours(const Emulator& emu) {
+  for (int r = 1; r <= emu.rows(); ++r)
+    for (int c = 1; c <= emu.cols(); ++c) {
+      TermCell cell = emu.cell(r, c);
+      if (cell.fg != TermColor::default_color() || cell.bg != TermColor::default_color() ||
+          cell.blink)
+        return false;
+    }
+  return true;
+}
+
+TEST(RendererResize, TooSmallShowsANoticeAndTheScreenComesBack) {
+  Scribbler pen(42);
+  Rig rig(25, 80);
+  Screen s;
+  pen.fill_random(s);
+  rig.frame(s);
+
+  struct Small {
+    int rows, cols;
+  };
+  for (Small small : {Small{20, 60}, Small{24, 79}, Small{23, 80}, Small{3, 10}, Small{1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << small.cols << "x" << small.rows);
+    rig.resize(small.rows, small.cols);
+    std::string out = rig.frame(s);
+    EXPECT_TRUE(only_allowed(out));
+    std::string message = "Veltranox needs a window of at least 80x24; this one is " +
+                          std::to_string(small.cols) + "x" + std::to_string(small.rows) + ".";
+    std::string letters = notice_letters(rig.emu);
+    // Laid out in reading order, clipped to the window but not garbled.
+    EXPECT_FALSE(letters.empty());
+    EXPECT_TRUE(without_blanks(message).starts_with(letters)) << letters;
+    if (small.rows * small.cols >= 80) {
+      EXPECT_EQ(letters, without_blanks(message));
+    }
+    if (small.cols >= 10) {
+      // Every word fits across: the rows hold whole words, in order.
+      std::string joined;
+      for (int r = 1; r <= rig.emu.rows(); ++r) {
+        std::string row = rig.emu.row_text(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (row.empty()) break;
+        if (!joined.empty()) joined += ' ';
+        joined += row;
+      }
+      EXPECT_TRUE(message.starts_with(joined)) << joined;
+      EXPECT_TRUE(joined.size() == message.size() || message[joined.size()] == ' ') << joined;
+    }
+    EXPECT_TRUE(all_default_colours(rig.emu));
+
+    // While too small, changes to the screen send nothing.
+    pen.change(s);
+    pen.change(s);
+    EXPECT_EQ(rig.frame(s), "");
+
+    // Back to a usable size: the whole screen again.
+    rig.resize(24, 80);
+    EXPECT_TRUE(only_allowed(rig.frame(s)));
+    EXPECT_TRUE(shows(rig.emu, s));
+    pen.change(s);
+    rig.frame(s);
+    EXPECT_TRUE(shows(rig.emu, s));
+  }
+}
+
+TEST(RendererResize, ZeroSizeCountsAsEightyByTwentyFive) {
+  Scribbler pen(7);
+  Screen s;
+  pen.fill_random(s);
+  for (auto [rows, cols] : {std::pair{0, 0}, {0, 132}, {50, 0}}) {
+    Rig rig(25, 80);
+    rig.renderer.resize(rows, cols);
+    rig.frame(s);
+    EXPECT_TRUE(shows(rig.emu, s)) << cols << "x" << rows;
+  }
+}
+
+TEST(RendererResize, SameSizeStillRepaintsEverything) {
+  // After SIGWINCH the terminal may have reflowed or cleared what it shows.
+  Scribbler pen(3);
+  Screen s;
+  pen.fill_random(s);
+  Rig rig(30, 100);
+  rig.frame(s);
+  rig.emu.feed("\x1b[0;44m\x1b[2J\x1b[12;40Hreflowed");
+  rig.renderer.resize(30, 100);
+  rig.frame(s);
+  EXPECT_TRUE(shows(rig.emu, s));
+}
+
+// A screen like the program's: light cyan on blue everywhere.
+Screen calm_screen() {
+  Screen s;
+  for (auto& c : s.cells) c = {' ', 11, 1};
+  for (int c = 5; c <= 40; ++c) s.at(3, c).ch = static_cast<uint8_t>('A' + c % 26);
+  return s;
+}
+
+// The CSI sequences in out whose final byte is one of finals.
+int count_csi(std::string_view out, std::string_view finals) {
+  int n = 0;
+  for (size_t i = 0; (i = out.find("\x1b[", i)) != std::string_view::npos; ++i) {
+    size_t j = out.find_first_not_of("0123456789;", i + 2);
+    if (j != std::string_view::npos && finals.find(out[j]) != std::string_view::npos) ++n;
+  }
+  return n;
+}
+
+TEST(RendererEconomy, UnchangedOrLookAlikeScreenSendsNothing) {
+  struct Case {
+    const char* name;
+    void (*edit)(Screen&);
+  };
+  const Case cases[] = {
+      {"no change", [](Screen&) {}},
+      {"blank as byte 0", [](Screen& s) { s.at(10, 10).ch = 0; }},
+      {"blank as byte 255", [](Screen& s) { s.at(10, 11).ch = 255; }},
+      {"background 9 paints as 1", [](Screen& s) { s.at(3, 7).bg = 9; }},
+  };
+  for (const Case& c : cases) {
+    Rig rig(25, 80);
+    Screen s = calm_screen();
+    rig.frame(s);
+    c.edit(s);
+    EXPECT_EQ(rig.frame(s), "") << c.name;
+    EXPECT_TRUE(shows(rig.emu, s)) << c.name;
+  }
+}
+
+TEST(RendererEconomy, OneChangedCellCostsAFewBytes) {
+  struct Case {
+    const char* name;
+    int row, col;
+    Cell cell;
+  };
+  const Case cases[] = {
+      {"glyph only", 12, 40, {'X', 11, 1}},     {"box glyph", 23, 80, {205, 11, 1}},
+      {"colours", 1, 1, {'A', 14, 4}},          {"blinking on red", 25, 80, {219, 23, 12}},
+      {"bright on grey", 20, 79, {'z', 15, 7}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(50, 132);
+    Screen s = calm_screen();
+    rig.frame(s);
+    s.at(c.row, c.col) = c.cell;
+    std::string out = rig.frame(s);
+    // At most a CUP, one SGR and a three-byte glyph.
+    EXPECT_LE(out.size(), 24u) << c.name;
+    EXPECT_EQ(count_csi(out, "HABCDG"), 1) << c.name;
+    EXPECT_LE(count_csi(out, "m"), 1) << c.name;
+    EXPECT_TRUE(shows(rig.emu, s)) << c.name;
+  }
+}
+
+TEST(RendererEconomy, ChangedRunsMoveOnceAndSetColoursOnce) {
+  Rig rig(25, 80);
+  Screen s = calm_screen();
+  rig.frame(s);
+  // A 20-cell field in the editor's colours on one row and a far-away cell
+  // in the same colours: one move per run, one colour change in all.
+  for (int c = 30; c < 50; ++c) s.at(12, c) = {'#', 14, 4};
+  s.at(20, 5) = {'*', 14, 4};
+  std::string out = rig.frame(s);
+  EXPECT_EQ(count_csi(out, "HABCDG"), 2) << out;
+  EXPECT_EQ(count_csi(out, "m"), 1) << out;
+  EXPECT_TRUE(shows(rig.emu, s));
+}
+
+TEST(RendererEconomy, ShortGapIsRewrittenRatherThanSkipped) {
+  auto cost = [](std::initializer_list<int> cols) {
+    Rig rig(25, 80);
+    Screen s = calm_screen();
+    rig.frame(s);
+    for (int c : cols) s.at(15, c).ch = '=';
+    std::string out = rig.frame(s);
+    EXPECT_TRUE(shows(rig.emu, s));
+    return out.size();
+  };
+  // Cells 10 and 12 changed, 11 not: resending 11 (1 byte) beats any move.
+  EXPECT_EQ(cost({10, 12}), cost({10}) + 2);
+}
+
+TEST(RendererEconomy, TerminalStateIsNotAssumedAfterInvalidate) {
+  // Someone left the terminal bold, reversed, magenta, with the cursor
+  // elsewhere; the repaint must not inherit any of it.
+  Rig rig(25, 80);
+  Screen s = calm_screen();
+  rig.frame(s);
+  rig.emu.feed("\x1b[1;4;7;35;45m\x1b[7;7H");
+  rig.renderer.invalidate();
+  std::string out = rig.frame(s);
+  EXPECT_TRUE(only_allowed(out));
+  EXPECT_TRUE(shows(rig.emu, s));
+}
+
+}  // namespace
+}  // namespace vx
