@@ -1,0 +1,8 @@
+# End-to-end tests of the real program: on a pty behind libvterm, and in tmux.
+add_vx_test(calc_e2e_tests SOURCES calc_e2e_test.cpp LIBS calc vx_harness)
+target_compile_definitions(calc_e2e_tests PRIVATE VELTRANOX_BIN="$<TARGET_FILE:veltranox>")
+add_dependencies(calc_e2e_tests veltranox)
+
+add_test(NAME tmux_smoke COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux_smoke_test.sh
+                                     $<TARGET_FILE:veltranox>)
+set_tests_properties(tmux_smoke PROPERTIES TIMEOUT 60)
