@@ -1,1 +1,33 @@
-# Tests of the manual page and of the Debian package.
+# Tests of the manual page, of `make install` and of the Debian package.
+
+# The manual page: no warning from groff or man, a NAME line whatis can index,
+# nothing wider than 80 columns, and the project version in its title.
+add_test(NAME man_page
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/man_page_test.sh
+                 ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${PROJECT_VERSION})
+
+# cmake --install writes install_manifest.txt into the build directory, and
+# so does cpack: the two tests that install take turns.
+add_test(NAME install_destdir
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${PROJECT_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(install_destdir PROPERTIES TIMEOUT 120 RESOURCE_LOCK vx_install_manifest)
+
+# The Debian package: the fixture builds it with cpack, checks it and unpacks
+# it into a scratch root; the run tests start the program from there; the
+# cleanup removes the scratch root whatever happened.
+set(vx_package_scratch ${CMAKE_CURRENT_BINARY_DIR}/package_scratch)
+add_test(NAME package_build
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh ${PROJECT_BINARY_DIR}
+                 ${vx_package_scratch} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/doc/veltranox.1)
+set_tests_properties(package_build PROPERTIES FIXTURES_SETUP vx_deb TIMEOUT 300
+                                              RESOURCE_LOCK vx_install_manifest)
+add_test(NAME package_cleanup COMMAND ${CMAKE_COMMAND} -E rm -rf ${vx_package_scratch})
+set_tests_properties(package_cleanup PROPERTIES FIXTURES_CLEANUP vx_deb)
+
+# Not add_vx_test: the discovered tests need the fixture.
+add_executable(package_run_tests package_run_test.cpp)
+target_link_libraries(package_run_tests PRIVATE vx_harness calc GTest::gtest GTest::gtest_main)
+target_compile_definitions(package_run_tests
+                           PRIVATE VX_PACKAGED_BIN="${vx_package_scratch}/root/usr/bin/veltranox")
+gtest_discover_tests(package_run_tests DISCOVERY_TIMEOUT 60 PROPERTIES FIXTURES_REQUIRED vx_deb)

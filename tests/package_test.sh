@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the Debian package with cpack as `make package` does, checks its
+# control fields and contents, and unpacks it with dpkg -x into scratch/root
+# for the tests that run the packaged program.
+# Usage: package_test.sh build-dir scratch-dir project-version path/to/doc/veltranox.1
+set -u
+build=$1
+scratch=$2
+version=$3
+page=$4
+export LC_ALL=C.UTF-8
+for tool in cpack dpkg-deb dpkg-shlibdeps man readelf; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/install-deps.sh test)"; exit 1; }
+done
+rm -rf "$scratch"
+mkdir -p "$scratch"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# Into a directory of its own, so that a `make package` in the build
+# directory is neither disturbed nor taken for this build's output.
+if ! (cd "$build" && cpack -G DEB --config CPackConfig.cmake -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
+  echo "FAIL: cpack failed:"
+  cat "$scratch/cpack.log"
+  exit 1
+fi
+shopt -s nullglob
+debs=("$scratch"/out/veltranox_"$version"_*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "FAIL: want one veltranox_${version}_*.deb, found:"; ls "$scratch/out"; exit 1; }
+deb=${debs[0]}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = veltranox ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), want $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+case "$(field Section)" in utils | math) ;; *) fail "Section: $(field Section)" ;; esac
+case "$(field Maintainer)" in *" <"*"@example.org>") ;; *) fail "Maintainer: $(field Maintainer)" ;; esac
+[ -n "$(field Description)" ] || fail "no Description"
+# Depends comes from dpkg-shlibdeps: without it the package would claim to
+# need nothing, yet the program links the C and C++ libraries.
+depends=$(field Depends)
+case "$depends" in *"libc6 (>="*) ;; *) fail "Depends lacks libc6 (shlibdeps not run?): '$depends'" ;; esac
+case "$depends" in *"libstdc++6 (>="*) ;; *) fail "Depends lacks libstdc++6: '$depends'" ;; esac
+
+# Exactly the program and its manual page, owned by root.
+want=$(printf '%s\n' ./usr/bin/veltranox ./usr/share/man/man1/veltranox.1.gz)
+got=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
+[ "$got" = "$want" ] || fail "package files differ; want:"$'\n'"$want"$'\n'"got:"$'\n'"$got"
+owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u)
+[ "$owners" = root/root ] || fail "owners in the package: $owners"
+
+root="$scratch/root"
+dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x failed"; exit 1; }
+bin="$root/usr/bin/veltranox"
+man1="$root/usr/share/man/man1/veltranox.1.gz"
+[ -x "$bin" ] || fail "usr/bin/veltranox is missing or not executable"
+[ "$(stat -c %a "$bin")" = 755 ] || fail "usr/bin/veltranox has mode $(stat -c %a "$bin")"
+if readelf -S "$bin" | grep -q '\.debug_'; then fail "usr/bin/veltranox is not stripped"; fi
+if [ -f "$man1" ]; then
+  zcat "$man1" | cmp -s - "$page" || fail "the packaged manual page is not doc/veltranox.1"
+  warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$man1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man warns about the packaged page: $warnings"
+else
+  fail "usr/share/man/man1/veltranox.1.gz is missing"
+fi
+# The md5sums must describe the files as shipped (after gzip, after strip).
+mkdir -p "$scratch/control"
+dpkg-deb -e "$deb" "$scratch/control"
+(cd "$root" && md5sum --quiet -c "$scratch/control/md5sums") || fail "md5sums do not match the files"
+
+[ $status -eq 0 ] && echo "package $deb is built and unpacked in $root"
+exit $status
