@@ -51,6 +51,9 @@ int64_t TerminalPlatform::now_ms() {
 void TerminalPlatform::write_all(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
+    // A write to a terminal that takes no output blocks; a termination
+    // signal interrupts it and must end the program rather than wait.
+    if (guard::termination_pending()) guard::die_by(guard::take_termination());
     ssize_t w = write(out_fd_, bytes.data() + done, bytes.size() - done);
     if (w > 0) {
       done += static_cast<size_t>(w);

@@ -2,6 +2,7 @@
 #include "console/terminal_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -15,14 +16,24 @@ namespace {
 // Alternate screen, cursor hidden, autowrap off (so the last column is safe to
 // write). No keypad or cursor-key mode: the keypad digits stay digits.
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// Colours reset, autowrap on, cursor shown, main screen back.
-constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Colours reset, autowrap on, main screen back, cursor shown. The cursor is
+// shown last because some terminals (libvterm among them) keep its visibility
+// with the cursor that 1049 saves and restores.
+constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
+// Back to the main screen before entering the alternate one again when we
+// never left it (a resume after SIGSTOP): entering saves the cursor, and a
+// second save would lose the main screen's.
+constexpr char kMainScreen[] = "\x1b[?1049l";
+// How long restore() waits for a terminal that takes no output: a stuck
+// terminal must not keep a dying program alive.
+constexpr int kRestoreWaitMs = 1000;
 
 int g_in_fd = -1;
 int g_out_fd = -1;
 struct termios g_saved;
 bool g_have_saved = false;
 std::atomic<bool> g_engaged{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "restore() runs in signal handlers");
 
 int g_wake[2] = {-1, -1};
 volatile sig_atomic_t g_termination = 0;
@@ -33,18 +44,35 @@ volatile sig_atomic_t g_resume = 0;
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 
+// Signals that were ignored when the program started (nohup, a shell
+// without job control). They stay ignored, as in ncurses: whoever started us
+// asked for that.
+bool g_checked_ignored = false;
+sigset_t g_ignored_at_start;
+
+// Only async-signal-safe calls: used by restore() from the crash handlers.
+// The descriptor is non-blocking for the duration, so a terminal with room for
+// only part of the bytes cannot hold us in write(2); its flags are put back
+// at once, since the shell shares them.
 void write_fully(int fd, const char* p, size_t n) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   while (n > 0) {
+    struct pollfd pfd = {fd, POLLOUT, 0};
+    int ready = poll(&pfd, 1, kRestoreWaitMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(pfd.revents & POLLOUT)) break;  // stuck or gone: give up
     ssize_t w = write(fd, p, n);
     if (w > 0) {
       p += w;
       n -= static_cast<size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
+    } else if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;
     } else {
-      return;  // the terminal is gone or refuses: nothing more to do
+      break;  // the terminal is gone or refuses: nothing more to do
     }
   }
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
 }
 
 void wake() {
@@ -81,6 +109,7 @@ void on_crash(int sig) {
 }
 
 void set_handler(int sig, void (*fn)(int), int flags) {
+  if (sigismember(&g_ignored_at_start, sig) == 1) return;
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_handler = fn;
@@ -113,7 +142,7 @@ void engage() {
   raw.c_cc[VTIME] = 0;
   while (tcsetattr(g_in_fd, TCSANOW, &raw) < 0 && errno == EINTR) {
   }
-  g_engaged = true;
+  if (g_engaged.exchange(true)) write_fully(g_out_fd, kMainScreen, sizeof kMainScreen - 1);
   write_fully(g_out_fd, kEnter, sizeof kEnter - 1);
 }
 
@@ -127,6 +156,16 @@ void restore() {
 }
 
 void install_handlers() {
+  if (!g_checked_ignored) {
+    g_checked_ignored = true;
+    sigemptyset(&g_ignored_at_start);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) {
+      struct sigaction old;
+      if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+        sigaddset(&g_ignored_at_start, sig);
+      }
+    }
+  }
   if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) < 0) g_wake[0] = g_wake[1] = -1;
   for (int sig : kTerminationSignals) set_handler(sig, on_termination, 0);
   set_handler(SIGWINCH, on_resize, SA_RESTART);
@@ -144,11 +183,14 @@ void install_handlers() {
 }
 
 void remove_handlers() {
-  for (int sig : kTerminationSignals) signal(sig, SIG_DFL);
-  for (int sig : kCrashSignals) signal(sig, SIG_DFL);
-  signal(SIGWINCH, SIG_DFL);
-  signal(SIGTSTP, SIG_DFL);
-  signal(SIGCONT, SIG_DFL);
+  auto reset = [](int sig) {
+    if (sigismember(&g_ignored_at_start, sig) != 1) signal(sig, SIG_DFL);
+  };
+  for (int sig : kTerminationSignals) reset(sig);
+  for (int sig : kCrashSignals) reset(sig);
+  reset(SIGWINCH);
+  reset(SIGTSTP);
+  reset(SIGCONT);
 }
 
 int wake_fd() {
@@ -159,6 +201,10 @@ void drain_wake() {
   char buf[64];
   while (g_wake[0] >= 0 && read(g_wake[0], buf, sizeof buf) > 0) {
   }
+}
+
+bool termination_pending() {
+  return g_termination != 0;
 }
 
 int take_termination() {

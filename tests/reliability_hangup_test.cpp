@@ -1,0 +1,158 @@
+// The terminal goes away (the pty master is closed, as when a terminal window
+// is closed): the program must end within a second without spinning, whether
+// SIGHUP reaches it at its default action, ignored (nohup), blocked, or not at
+// all (no controlling terminal), and whether it is the session leader or a
+// job under one. CPU time comes from /proc/PID/stat.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/pty_session.h"
+
+namespace vx::test {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+struct ProcStat {
+  char state = 0;
+  long cpu = 0;  // utime + stime, in clock ticks
+};
+
+std::optional<ProcStat> proc_stat(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(f, line)) return std::nullopt;
+  // After "pid (comm) ": state is field 3, utime and stime fields 14 and 15.
+  size_t paren = line.rfind(')');
+  if (paren == std::string::npos) return std::nullopt;
+  std::istringstream rest(line.substr(paren + 2));
+  ProcStat st;
+  rest >> st.state;
+  std::string skip;
+  for (int field = 4; field <= 13; ++field) rest >> skip;
+  long utime = 0, stime = 0;
+  rest >> utime >> stime;
+  if (!rest) return std::nullopt;
+  st.cpu = utime + stime;
+  return st;
+}
+
+pid_t child_of(pid_t parent) {
+  std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                  "/children");
+  pid_t pid = 0;
+  f >> pid;
+  return pid;
+}
+
+bool in_first_field(const PtySession& s) {
+  if (s.row_text(2).find("VELTRANOX") == std::string::npos) return false;
+  for (int col = 55; col <= 63; ++col) {
+    TermCell c = s.cell(10, col);
+    if (c.blink && c.bg == TermColor::indexed(1)) return true;
+  }
+  return false;
+}
+
+struct HangupCase {
+  const char* name;
+  std::vector<std::string> launch;  // launcher options; empty: the program alone
+  // How it may end. Where SIGHUP is sent and caught, the program may see the
+  // dead terminal first (the kernel wakes the reader before it signals the
+  // session leader) and end with status 1, or get the signal first and end
+  // by it; either is a clean end.
+  std::vector<ExitStatus> want;
+  std::string_view last_keys = "";  // sent right before the hang-up
+};
+
+struct Figures {
+  milliseconds to_end{0};
+  long cpu = 0;
+};
+
+// Closes the master and follows the program until it has ended: how long
+// that took and how much CPU it used meanwhile.
+Figures hang_up(PtySession& s, pid_t program) {
+  auto before = proc_stat(program);
+  EXPECT_TRUE(before.has_value());
+  long last_cpu = before ? before->cpu : 0;
+  auto start = Clock::now();
+  s.close_master();
+  for (;;) {
+    auto st = proc_stat(program);
+    if (!st) break;  // reaped by its parent (the launcher)
+    last_cpu = st->cpu;
+    if (st->state == 'Z' || Clock::now() - start > std::chrono::seconds(10)) break;
+    usleep(1000);
+  }
+  Figures f;
+  f.to_end = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+  f.cpu = last_cpu - (before ? before->cpu : 0);
+  return f;
+}
+
+TEST(Hangup, TheProgramEndsWithinASecondWithoutSpinning) {
+  const ExitStatus kGone = ExitStatus::exit_code(1);
+  const ExitStatus kHup = ExitStatus::killed_by(SIGHUP);
+  const HangupCase cases[] = {
+      {"SIGHUP at its default action", {}, {kGone, kHup}},
+      {"SIGHUP at its default action, hung up while drawing", {}, {kGone, kHup}, "\x1bOP"},
+      {"SIGHUP ignored", {"--ignore", "HUP"}, {kGone}},
+      {"SIGHUP blocked", {"--block", "HUP"}, {kGone}},
+      {"SIGHUP ignored, hung up while drawing", {"--ignore", "HUP"}, {kGone}, "\x1bOP"},
+      {"no controlling terminal", {"--no-ctty"}, {kGone}},
+      // The parent (like a shell) would pass SIGHUP on later, if at all.
+      {"a job under a job-control parent", {"--job"}, {kGone, kHup}},
+      {"a job, SIGHUP ignored", {"--job", "--ignore", "HUP"}, {kGone}},
+      {"a job, SIGHUP blocked", {"--job", "--block", "HUP"}, {kGone}},
+  };
+  const int kRuns = 3;
+  for (const HangupCase& c : cases) {
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
+      std::vector<std::string> argv;
+      if (!c.launch.empty()) {
+        argv.push_back(LAUNCH_BIN);
+        argv.insert(argv.end(), c.launch.begin(), c.launch.end());
+        argv.push_back("--");
+      }
+      argv.push_back(VELTRANOX_BIN);
+      PtySession s(argv);
+      ASSERT_TRUE(s.started());
+      ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+      // With --job or --no-ctty the launcher stays as the program's parent.
+      bool forks = std::ranges::any_of(
+          c.launch, [](const std::string& a) { return a == "--job" || a == "--no-ctty"; });
+      pid_t program = forks ? child_of(s.pid()) : s.pid();
+      ASSERT_GT(program, 0);
+      if (!c.last_keys.empty()) {
+        ASSERT_TRUE(s.send(c.last_keys));
+      }
+
+      Figures f = hang_up(s, program);
+      std::cout << "[ figures  ] " << c.name << ": ended " << f.to_end.count()
+                << " ms after the hang-up, " << f.cpu << " CPU ticks\n";
+      EXPECT_LT(f.to_end, milliseconds(1000));
+      // A spinning program burns a tick every 10 ms; this one should use
+      // next to none.
+      EXPECT_LE(f.cpu, 5);
+      auto status = s.wait_exit();
+      ASSERT_TRUE(status.has_value());
+      EXPECT_TRUE(std::ranges::find(c.want, *status) != c.want.end()) << *status;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,408 @@
+// Hostile input and hostile windows, end to end: every byte value typed into
+// a field and a 1 MiB paste of random bytes (the terminal must show exactly
+// what the screen model says, and no typed byte may reach it as a control),
+// the Escape timeouts on a real clock, and storms of window size changes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc/flow.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+#include "console/scripted_platform.h"
+#include "console/traps.h"
+#include "tests/harness/pty_session.h"
+
+namespace vx::test {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kF5 = "\x1b[15~";
+constexpr std::string_view kF10 = "\x1b[21~";
+
+// Peak resident memory allowed after the flood. Sanitizers keep shadow
+// memory and quarantines, so there the figure says little.
+#ifdef VX_SANITIZED_BUILD
+constexpr long kMaxHwmKib = 128 * 1024;
+#else
+constexpr long kMaxHwmKib = 16 * 1024;
+#endif
+
+// The keys the terminal backend makes of these chunks of bytes, each chunk
+// arriving a little after the one before (well inside the Escape wait).
+std::vector<KeyPress> decode(const std::vector<std::string>& chunks) {
+  KeyDecoder d;
+  std::vector<KeyPress> keys;
+  int64_t t = 0;
+  for (const std::string& c : chunks) d.feed(c, t += 10, keys);
+  d.advance(t + 10 * KeyDecoder::kEscapeWaitMs, keys);
+  return keys;
+}
+
+// The screen model once the calculator has read these keys one at a time:
+// what the terminal must show.
+Screen model_after(const std::vector<KeyPress>& keys) {
+  ScriptedPlatform platform;
+  platform.key_gap_ms = 1;
+  Console con(platform);
+  Screen last;
+  platform.on_wait = [&](const Screen& s) { last = s; };
+  for (KeyPress k : keys) platform.type(k);
+  try {
+    run_calculator(con);
+  } catch (const ScriptExhausted&) {
+  }
+  return last;
+}
+
+int ansi_index(int pc) {
+  return std::array{0, 4, 2, 6, 1, 5, 3, 7}[pc & 7];
+}
+
+// Every cell of the terminal against the model: glyph, colours, blink.
+::testing::AssertionResult shows_model(const PtySession& s, const Screen& model) {
+  auto out = ::testing::AssertionFailure();
+  int bad = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& want = model.at(r, c);
+      TermCell got = s.cell(r, c);
+      int fg = ansi_index(want.fg) + ((want.fg & 8) ? 8 : 0);
+      char32_t glyph = cp437_unicode(want.ch);
+      // A blank shows no foreground: its colour and blink are not seen.
+      bool fg_ok =
+          glyph == U' ' || (got.fg == TermColor::indexed(fg) && got.blink == (want.fg >= 16));
+      bool ok = got.chars == std::u32string(1, glyph) && fg_ok &&
+                got.bg == TermColor::indexed(ansi_index(want.bg)) && !got.bold && !got.underline &&
+                !got.reverse;
+      if (!ok && ++bad <= 5) {
+        out << "\nrow " << r << " col " << c << ": got '" << got.utf8() << "' " << got.fg << "/"
+            << got.bg << (got.blink ? " blink" : "") << ", want " << describe(want);
+      }
+    }
+  }
+  if (bad == 0) return ::testing::AssertionSuccess();
+  return out << "\n(" << bad << " cells differ)\n" << s.screen_text();
+}
+
+bool same_as_model(const PtySession& s, const Screen& model) {
+  return static_cast<bool>(shows_model(s, model));
+}
+
+// The program's own terminal state, untouched by anything typed.
+::testing::AssertionResult modes_kept(const PtySession& s) {
+  if (!s.title().empty()) return ::testing::AssertionFailure() << "title: " << s.title();
+  if (!s.alt_screen()) return ::testing::AssertionFailure() << "left the alternate screen";
+  if (s.cursor_visible()) return ::testing::AssertionFailure() << "cursor shown";
+  return ::testing::AssertionSuccess();
+}
+
+// Checks that the bytes the program wrote hold no control but those the
+// renderer and the terminal setup use: CSI moves (H G A B C D), SGR, ED, EL
+// and ECH, DEC modes 7, 25 and 1049, and BEL, BS, CR and LF; everything else
+// is valid UTF-8 without C1 controls.
+::testing::AssertionResult only_allowed_controls(std::string_view out) {
+  auto fail = [&](size_t at, const char* what) {
+    std::string around;
+    for (size_t k = at; k < std::min(out.size(), at + 16); ++k) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02x ", static_cast<unsigned char>(out[k]));
+      around += hex;
+    }
+    return ::testing::AssertionFailure() << what << " at byte " << at << ": " << around;
+  };
+  size_t i = 0;
+  while (i < out.size()) {
+    auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1b) {
+      if (i + 1 >= out.size() || out[i + 1] != '[') return fail(i, "escape that is not CSI");
+      size_t j = i + 2;
+      bool priv = j < out.size() && out[j] == '?';
+      if (priv) ++j;
+      size_t params = j;
+      while (j < out.size() &&
+             (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';')) {
+        ++j;
+      }
+      if (j >= out.size()) return fail(i, "unfinished CSI");
+      std::string p(out.substr(params, j - params));
+      char f = out[j];
+      if (priv) {
+        if ((f != 'h' && f != 'l') || (p != "7" && p != "25" && p != "1049")) {
+          return fail(i, "DEC mode not on the list");
+        }
+      } else if (std::string_view("HGABCDmJKX").find(f) == std::string_view::npos) {
+        return fail(i, "CSI not on the list");
+      }
+      i = j + 1;
+    } else if (b == 0x07 || b == 0x08 || b == 0x0a || b == 0x0d) {
+      ++i;
+    } else if (b < 0x20 || b == 0x7f) {
+      return fail(i, "C0 control or DEL");
+    } else if (b < 0x80) {
+      ++i;
+    } else {
+      int len = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 ? 2 : 0;
+      if (len == 0 || b > 0xf4 || i + len > out.size()) return fail(i, "invalid UTF-8");
+      char32_t cp = b & (0x3f >> (len - 1));
+      for (int k = 1; k < len; ++k) {
+        auto cb = static_cast<unsigned char>(out[i + k]);
+        if ((cb & 0xc0) != 0x80) return fail(i, "invalid UTF-8");
+        cp = (cp << 6) | (cb & 0x3f);
+      }
+      if (cp >= 0x80 && cp <= 0x9f) return fail(i, "C1 control");
+      i += len;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+long vm_hwm_kib(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(f, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+bool in_first_field(const PtySession& s) {
+  if (s.row_text(2).find("VELTRANOX") == std::string::npos) return false;
+  for (int col = 55; col <= 63; ++col) {
+    TermCell c = s.cell(10, col);
+    if (c.blink && c.bg == TermColor::indexed(1)) return true;
+  }
+  return false;
+}
+
+// How long a typed digit takes to show in the freshly cleared first field.
+milliseconds echo_latency(PtySession& s, char digit) {
+  EXPECT_TRUE(s.send(kF5));
+  EXPECT_TRUE(s.wait_until([](const PtySession& p) {
+    return in_first_field(p) && p.row_text(10).find(":  0 ") != std::string::npos;
+  })) << s.screen_text();
+  auto start = Clock::now();
+  EXPECT_TRUE(s.send(std::string(1, digit)));
+  std::string want = std::string(": ") + digit;
+  EXPECT_TRUE(s.wait_until([&](const PtySession& p) {
+    return p.row_text(10).find(want) != std::string::npos;
+  })) << s.screen_text();
+  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+void end_normally(PtySession& s) {
+  ASSERT_TRUE(s.send(kF10));
+  ASSERT_TRUE(s.wait_for_text("Press any key to exit this screen")) << s.screen_text();
+  ASSERT_TRUE(s.send("q"));
+  EXPECT_EQ(s.wait_exit(), ExitStatus::exit_code(0));
+  EXPECT_FALSE(s.alt_screen());
+  EXPECT_TRUE(s.cursor_visible());
+}
+
+// Each byte value in a freshly cleared field, eight at a time. Control codes
+// act on the screen model as the console defines (12 clears, 13 ends the
+// field...); the terminal must show exactly the model and receive nothing
+// of what was typed as a control.
+TEST(HostileInput, EveryByteValueTypedIntoAFieldShowsAsTheModelSays) {
+  PtySession s({VELTRANOX_BIN});
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  const size_t start = s.raw().size();
+  std::vector<std::string> chunks;
+  for (int first = 0; first < 256; first += 8) {
+    std::string group;
+    for (int b = first; b < first + 8; ++b) group += static_cast<char>(b);
+    // A group must not end half-way through a key (an Escape or a UTF-8 lead
+    // byte still waiting), or it would run into the next F5; a letter
+    // settles it.
+    KeyDecoder d;
+    std::vector<KeyPress> ignored;
+    d.feed(group, 0, ignored);
+    if (d.pending_bytes() > 0) group += 'z';
+    SCOPED_TRACE("bytes " + std::to_string(first) + "-" + std::to_string(first + 7));
+    for (const std::string& chunk : {std::string(kF5), group}) {
+      chunks.push_back(chunk);
+      Screen model = model_after(decode(chunks));
+      ASSERT_TRUE(s.send(chunk));
+      EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
+          << shows_model(s, model).message();
+      EXPECT_TRUE(modes_kept(s));
+    }
+  }
+  EXPECT_TRUE(only_allowed_controls(std::string_view(s.raw()).substr(start)));
+  end_normally(s);
+}
+
+// 1 MiB of seeded random bytes, rich in the bytes that start and carry
+// escape sequences and UTF-8. F10 is taken out (it would end the program,
+// as it should); F1 and F5 may stay.
+std::string random_paste() {
+  std::mt19937 rng(20240611);
+  const std::string interesting = "\x1b[O;?0123456789~\x80\xbf\xc2\xe0\xf4\xff";
+  std::string bytes(1 << 20, '\0');
+  for (char& b : bytes) {
+    if (rng() % 10 < 3) {
+      b = interesting[rng() % interesting.size()];
+    } else {
+      b = static_cast<char>(rng() % 256);
+    }
+  }
+  // A key-by-key decode; a byte that completes F10 (with any modifier) is
+  // replaced by one that does not.
+  KeyDecoder d;
+  std::vector<KeyPress> keys;
+  for (char& b : bytes) {
+    for (char candidate : {b, 'x', 'y', '\r'}) {
+      KeyDecoder trial = d;
+      keys.clear();
+      trial.feed(std::string_view(&candidate, 1), 0, keys);
+      bool f10 = false;
+      for (KeyPress k : keys) f10 |= trap_for_key(k) == TrapId::F10;
+      if (!f10) {
+        b = candidate;
+        d = trial;
+        break;
+      }
+    }
+  }
+  // End on a settled decoder, so that later keys are read afresh.
+  bytes += "zz";
+  return bytes;
+}
+
+TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) {
+  const std::string paste = random_paste();
+  {
+    KeyDecoder d;
+    std::vector<KeyPress> keys;
+    d.feed(paste, 0, keys);
+    for (KeyPress k : keys) ASSERT_NE(trap_for_key(k), TrapId::F10);
+    ASSERT_EQ(d.deadline(), -1) << "the paste ends half-way through a key";
+  }
+  PtySession s({VELTRANOX_BIN});
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  const size_t start = s.raw().size();
+  milliseconds before = echo_latency(s, '4');
+
+  ASSERT_TRUE(s.send(paste, milliseconds(60000)));
+  ASSERT_TRUE(s.settle(milliseconds(300), milliseconds(60000)));
+  EXPECT_TRUE(modes_kept(s));
+  milliseconds after = echo_latency(s, '7');
+  // F5 cleared everything: nothing of the flood is left on the screen.
+  const Screen fresh = model_after({KeyPress::character('7')});
+  EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, fresh); }))
+      << shows_model(s, fresh).message();
+  long hwm = vm_hwm_kib(s.pid());
+  std::cout << "[ figures  ] echo " << before.count() << " ms before the flood, " << after.count()
+            << " ms after; VmHWM " << hwm << " KiB\n";
+  // The same quick answer as before; the bound only has to tell a working
+  // program from one that is stuck or swamped.
+  EXPECT_LT(after, milliseconds(1000));
+  EXPECT_GT(hwm, 0);
+  EXPECT_LT(hwm, kMaxHwmKib);
+  EXPECT_TRUE(only_allowed_controls(std::string_view(s.raw()).substr(start)));
+  end_normally(s);
+}
+
+// The decoder's waits on the real clock: Escape then 1 within the wait is F1
+// (the help screen); a lone Escape becomes a key once the wait is over.
+TEST(EscapeTimeouts, EscapeDigitWithinTheWaitIsAFunctionKey) {
+  PtySession s({VELTRANOX_BIN});
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  ASSERT_TRUE(s.send("\x1b"));
+  // Typing speed, not synchronisation: the gap is what is being tested.
+  usleep(300'000);
+  ASSERT_TRUE(s.send("1"));
+  EXPECT_TRUE(s.wait_for_text("Press any key to return to program")) << s.screen_text();
+}
+
+TEST(EscapeTimeouts, ALoneEscapeIsAKeyAfterAboutASecond) {
+  PtySession s({VELTRANOX_BIN});
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  ASSERT_TRUE(s.settle());
+  Screen model = model_after({KeyPress::character(kEscape)});
+  ASSERT_FALSE(same_as_model(s, model)) << "Escape must show for this test to see it";
+  auto sent = Clock::now();
+  ASSERT_TRUE(s.send("\x1b"));
+  ASSERT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
+      << shows_model(s, model).message();
+  auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
+  std::cout << "[ figures  ] a lone Escape became a key after " << waited.count() << " ms\n";
+  EXPECT_GE(waited, milliseconds(KeyDecoder::kEscapeWaitMs - 100));
+  EXPECT_LT(waited, milliseconds(3000));
+}
+
+// Sets the window size through the program's own terminal, leaving the
+// emulator as it is: the way to give the program 0x0.
+void set_size_behind(pid_t pid, int rows, int cols) {
+  int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  EXPECT_EQ(ioctl(fd, TIOCSWINSZ, &ws), 0);
+  close(fd);
+}
+
+TEST(ResizeStorm, HundredsOfSizeChangesLeaveTheScreenRightOnceTheSizeIsBack) {
+  PtySession s({VELTRANOX_BIN});
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  const std::vector<std::string> typed = {"3.23\r25"};
+  ASSERT_TRUE(s.send(typed[0]));
+  const Screen model = model_after(decode(typed));
+  ASSERT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
+      << shows_model(s, model).message();
+
+  // Below 80x24 a notice of the size needed; at 80x24 rows 1-24 from the top.
+  s.resize(10, 40);
+  EXPECT_TRUE(s.wait_for_text("needs a window of at least")) << s.screen_text();
+  EXPECT_TRUE(s.wait_for_text("40x10")) << s.screen_text();
+  s.resize(24, 80);
+  EXPECT_TRUE(s.wait_until([](const PtySession& p) {
+    return p.row_text(2).find("VELTRANOX") != std::string::npos &&
+           p.row_text(10).find("3.23") != std::string::npos;
+  })) << s.screen_text();
+
+  const int kSizes[][2] = {{25, 80}, {5, 20},  {24, 80}, {60, 200}, {1, 1},   {0, 0},
+                           {24, 79}, {25, 81}, {2, 300}, {300, 2},  {23, 80}, {0, 0}};
+  const int kChanges = 600;
+  for (int i = 0; i < kChanges; ++i) {
+    const int* size = kSizes[i % std::size(kSizes)];
+    if (size[0] == 0) {
+      set_size_behind(s.pid(), 0, 0);
+    } else {
+      s.resize(size[0], size[1]);
+    }
+    if (i % 8 == 0) s.pump();  // keep the program from blocking on output
+  }
+  s.resize(25, 80);
+  EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
+      << shows_model(s, model).message();
+  EXPECT_TRUE(modes_kept(s));
+  // 0x0 counts as 80x25: the screen is drawn whole.
+  set_size_behind(s.pid(), 0, 0);
+  ASSERT_TRUE(s.settle());
+  EXPECT_TRUE(shows_model(s, model));
+  // And it still works.
+  ASSERT_TRUE(s.send("00"));
+  EXPECT_TRUE(s.wait_until([](const PtySession& p) {
+    return p.row_text(11).find("2500") != std::string::npos;
+  })) << s.screen_text();
+  end_normally(s);
+}
+
+}  // namespace
+}  // namespace vx::test

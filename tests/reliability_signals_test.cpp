@@ -1,0 +1,391 @@
+// The real program on a pty behind libvterm under signals: each termination
+// signal, suspend and resume under a parent that does job control, stop and
+// continue, crash signals sent from outside and real faults in a program on
+// the same backend, and signals the program was started with ignored. After
+// each, the terminal must be as it was before the program started.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/harness/pty_session.h"
+
+namespace vx::test {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kF10 = "\x1b[21~";
+// What the terminal shows before the program starts, to check that the
+// program gives the main screen back untouched.
+constexpr std::string_view kBefore = "before the program";
+
+// Crash signals end the program with a core dump where allowed; the tests
+// want the status, not the files.
+const bool g_no_cores = [] {
+  struct rlimit none = {0, 0};
+  return setrlimit(RLIMIT_CORE, &none) == 0;
+}();
+
+struct termios fresh_termios() {
+  int master = -1, slave = -1;
+  struct termios t {};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr(slave, &t);
+    close(master);
+    close(slave);
+  }
+  return t;
+}
+
+// Runs argv after printing kBefore on the main screen; exec keeps the
+// program (or the launcher) the session leader.
+std::vector<std::string> after_banner(const std::vector<std::string>& argv) {
+  std::string cmd = "printf '%s' '" + std::string(kBefore) + "'; exec";
+  for (size_t i = 0; i < argv.size(); ++i) cmd += " \"$" + std::to_string(i + 1) + "\"";
+  std::vector<std::string> out = {"/bin/sh", "-c", cmd, "sh"};
+  out.insert(out.end(), argv.begin(), argv.end());
+  return out;
+}
+
+// The field on row 10 is open: its cursor cell blinks on red.
+bool in_first_field(const PtySession& s) {
+  if (s.row_text(2).find("VELTRANOX") == std::string::npos) return false;
+  for (int col = 55; col <= 63; ++col) {
+    TermCell c = s.cell(10, col);
+    if (c.blink && c.bg == TermColor::indexed(1)) return true;
+  }
+  return false;
+}
+
+// The terminal as the program found it: modes, cursor shown where it was,
+// main screen with only what was there before.
+::testing::AssertionResult restored(const PtySession& s) {
+  auto t = s.termios();
+  if (!t) return ::testing::AssertionFailure() << "no termios";
+  if (!same_termios(*t, fresh_termios())) return ::testing::AssertionFailure() << "termios differ";
+  if (s.alt_screen()) return ::testing::AssertionFailure() << "still on the alternate screen";
+  if (!s.cursor_visible()) return ::testing::AssertionFailure() << "cursor hidden";
+  auto [row, col] = s.screen().cursor();
+  if (row != 1 || col != static_cast<int>(kBefore.size()) + 1) {
+    return ::testing::AssertionFailure() << "cursor at " << row << "," << col;
+  }
+  std::string want = std::string(kBefore) + std::string(80 - kBefore.size(), ' ');
+  if (s.row_text(1) != want) return ::testing::AssertionFailure() << "row 1: " << s.row_text(1);
+  for (int r = 2; r <= s.screen().rows(); ++r) {
+    if (s.row_text(r) != std::string(80, ' ')) {
+      return ::testing::AssertionFailure() << "main screen row " << r << ": " << s.row_text(r);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every cell as the terminal shows it, for comparing two moments.
+std::vector<TermCell> cells(const PtySession& s) {
+  std::vector<TermCell> out;
+  for (int r = 1; r <= s.screen().rows(); ++r) {
+    for (int c = 1; c <= s.screen().cols(); ++c) out.push_back(s.cell(r, c));
+  }
+  return out;
+}
+
+bool same_cells(const std::vector<TermCell>& a, const std::vector<TermCell>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const TermCell &x = a[i], &y = b[i];
+    if (x.chars != y.chars || !(x.fg == y.fg) || !(x.bg == y.bg) || x.blink != y.blink) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Field 3 of /proc/PID/stat: R, S, T, Z...; 0 when the process is gone.
+char proc_state(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(f, line)) return 0;
+  size_t paren = line.rfind(')');
+  return paren + 2 < line.size() ? line[paren + 2] : 0;
+}
+
+// A line of /proc/PID/status, such as "SigIgn", as its value.
+std::string proc_status(pid_t pid, const std::string& key) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(f, line);) {
+    if (line.starts_with(key + ":")) {
+      size_t v = line.find_first_not_of(" \t", key.size() + 1);
+      return v == std::string::npos ? "" : line.substr(v);
+    }
+  }
+  return "";
+}
+
+// Whether sig is in a signal mask line of /proc/PID/status (hexadecimal).
+bool in_mask(const std::string& hex, int sig) {
+  unsigned long long mask = std::stoull(hex, nullptr, 16);
+  return (mask >> (sig - 1)) & 1;
+}
+
+// The only child of the launcher: the program it runs.
+pid_t child_of(pid_t parent) {
+  std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                  "/children");
+  pid_t pid = 0;
+  f >> pid;
+  return pid;
+}
+
+// The system call the process is blocked in, or -1 when it is running or not
+// in one.
+long blocked_syscall(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+  std::string first;
+  if (!(f >> first) || first == "running") return -1;
+  try {
+    return std::stol(first);
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+int open_fds(pid_t pid) {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    ++n;
+  }
+  return n;
+}
+
+bool wait_for(const std::function<bool()>& pred, milliseconds timeout = milliseconds(5000)) {
+  auto deadline = Clock::now() + timeout;
+  while (!pred()) {
+    if (Clock::now() > deadline) return false;
+    usleep(2000);
+  }
+  return true;
+}
+
+// From the main screen: F10, then after the pause a key ends the program.
+void end_normally(PtySession& s) {
+  ASSERT_TRUE(s.send(kF10));
+  ASSERT_TRUE(s.wait_for_text("Press any key to exit this screen")) << s.screen_text();
+  ASSERT_TRUE(s.send("q"));
+  EXPECT_EQ(s.wait_exit(), ExitStatus::exit_code(0));
+}
+
+TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
+  const int kRuns = 5;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(run));
+      PtySession s(after_banner({VELTRANOX_BIN}));
+      ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+      ASSERT_TRUE(s.send("3.2"));
+      ASSERT_TRUE(s.wait_until(
+          [](const PtySession& p) { return p.row_text(10).find("3.2") != std::string::npos; }));
+      auto sent = Clock::now();
+      ASSERT_TRUE(s.kill(sig));
+      EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
+      // Generous for a loaded machine; it takes a few milliseconds.
+      EXPECT_LT(Clock::now() - sent, milliseconds(1000));
+      EXPECT_TRUE(restored(s));
+    }
+  }
+}
+
+// A terminal that stops taking output (a frozen window, a stalled link) leaves
+// the program blocked in write(2). A termination signal must still end it:
+// the write is abandoned, restore() gives up on the escape sequences after a
+// while, and the modes are put back all the same.
+TEST(Signals, TerminationEndsTheProgramWhileTheTerminalTakesNoOutput) {
+  PtySession s(after_banner({VELTRANOX_BIN}));
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  // Each resize makes a full repaint; nothing reads them until the pty's
+  // buffer is full and the program blocks.
+  bool blocked = false;
+  for (int i = 0; i < 5000 && !blocked; ++i) {
+    s.resize(i % 2 ? 30 : 25, i % 2 ? 100 : 80);
+    if (i % 16 == 15) {
+      blocked = wait_for([&] { return blocked_syscall(s.pid()) == SYS_write; }, milliseconds(20));
+    }
+  }
+  ASSERT_TRUE(blocked) << "the program never blocked in write";
+  auto sent = Clock::now();
+  ASSERT_TRUE(s.kill(SIGTERM));
+  // Still reading nothing: the program must end on its own.
+  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'Z'; }, milliseconds(10000)));
+  EXPECT_LT(Clock::now() - sent, milliseconds(3000));
+  EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(SIGTERM));
+  auto t = s.termios();
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(same_termios(*t, fresh_termios()));
+}
+
+// The program is a foreground job under a parent that does job control, as
+// under a shell: a default-action SIGTSTP really stops it (the pty's session
+// leader alone would be an orphaned process group, where the kernel discards
+// it).
+TEST(Signals, SuspendRestoresTheTerminalAndResumeRepaintsTheSameScreen) {
+  PtySession s(after_banner({LAUNCH_BIN, "--ignore", "HUP", "--job", "--", VELTRANOX_BIN}));
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  pid_t pid = child_of(s.pid());
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(s.send("7.5"));
+  ASSERT_TRUE(s.wait_until(
+      [](const PtySession& p) { return p.row_text(10).find("7.5") != std::string::npos; }));
+  ASSERT_TRUE(s.settle());
+  const std::vector<TermCell> shown = cells(s);
+  const int fds = open_fds(pid);
+
+  const int kCycles = 20;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(wait_for([&] { return proc_state(pid) == 'T'; })) << proc_state(pid);
+    ASSERT_TRUE(s.wait_until([](const PtySession& p) { return !p.alt_screen(); }));
+    EXPECT_TRUE(restored(s));
+
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(s.wait_until([&](const PtySession& p) {
+      return p.alt_screen() && same_cells(cells(p), shown);
+    })) << s.screen_text();
+    EXPECT_FALSE(s.cursor_visible());
+    auto t = s.termios();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw mode again";
+    EXPECT_EQ(open_fds(pid), fds);
+  }
+  // Keys work on, and the ignored SIGHUP stayed ignored through the resumes.
+  ASSERT_TRUE(s.send("1"));
+  EXPECT_TRUE(s.wait_until([](const PtySession& p) {
+    return p.row_text(10).find("7.51") != std::string::npos;
+  })) << s.screen_text();
+  EXPECT_TRUE(in_mask(proc_status(pid, "SigIgn"), SIGHUP));
+  end_normally(s);
+  EXPECT_TRUE(restored(s));
+}
+
+// SIGSTOP cannot be caught: the terminal stays as the program left it, and on
+// SIGCONT the program sets it up again and repaints everything, since the
+// terminal may have been used meanwhile.
+TEST(Signals, StopAndContinueRepaintTheSameScreen) {
+  PtySession s(after_banner({VELTRANOX_BIN}));
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  ASSERT_TRUE(s.send("42"));
+  ASSERT_TRUE(s.wait_until(
+      [](const PtySession& p) { return p.row_text(10).find("42") != std::string::npos; }));
+  ASSERT_TRUE(s.settle());
+  const std::vector<TermCell> shown = cells(s);
+  const size_t before = s.raw().size();
+  ASSERT_TRUE(s.kill(SIGSTOP));
+  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'T'; }));
+  ASSERT_TRUE(s.kill(SIGCONT));
+  // A full repaint comes: the setup sequence again and the whole frame.
+  ASSERT_TRUE(s.wait_until([&](const PtySession& p) {
+    return p.raw().find("\x1b[?1049h", before) != std::string::npos && same_cells(cells(p), shown);
+  })) << s.screen_text();
+  ASSERT_TRUE(s.send("5"));
+  EXPECT_TRUE(s.wait_until(
+      [](const PtySession& p) { return p.row_text(10).find("425") != std::string::npos; }));
+  end_normally(s);
+  EXPECT_TRUE(restored(s));
+}
+
+// A crash signal from outside: the terminal is restored, then the signal is
+// raised again with its default action, so the status is death by it.
+TEST(Signals, CrashSignalsRestoreTheTerminalAndEndByTheSignal) {
+  const int kRuns = 5;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) {
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(run));
+      PtySession s(after_banner({VELTRANOX_BIN}));
+      ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+      auto sent = Clock::now();
+      ASSERT_TRUE(s.kill(sig));
+      EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
+      EXPECT_LT(Clock::now() - sent, milliseconds(1000));
+      EXPECT_TRUE(restored(s));
+    }
+  }
+}
+
+// Faults the processor raises, in a program on the same backend: the handler
+// restores the terminal and the fault, met again with the default action,
+// ends the program. Stack overflow needs the alternate signal stack.
+TEST(Signals, RealFaultsRestoreTheTerminalAndEndByTheirSignal) {
+  struct Case {
+    const char* kind;
+    int sig;
+  };
+  const Case cases[] = {{"segv", SIGSEGV},  {"bus", SIGBUS}, {"fpe", SIGFPE},
+                        {"abort", SIGABRT}, {"ill", SIGILL}, {"stack", SIGSEGV}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    PtySession s(after_banner({CRASH_BIN, c.kind}));
+    ASSERT_TRUE(s.wait_for_text("ready to fault")) << s.screen_text();
+    ASSERT_TRUE(s.alt_screen());
+    ASSERT_TRUE(s.send("x"));
+    EXPECT_EQ(s.wait_exit(milliseconds(10000)), ExitStatus::killed_by(c.sig));
+    EXPECT_TRUE(restored(s));
+  }
+}
+
+// Started with signals ignored (as under nohup), the program leaves them
+// ignored instead of catching them, and one sent is without effect.
+TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
+  const std::vector<std::vector<int>> cases = {
+      {SIGHUP}, {SIGTERM, SIGINT, SIGQUIT}, {SIGHUP, SIGTERM}, {SIGTSTP}};
+  for (const auto& ignored : cases) {
+    std::vector<std::string> argv = {LAUNCH_BIN};
+    std::string names;
+    for (int sig : ignored) {
+      std::string name = sigabbrev_np(sig);
+      argv.insert(argv.end(), {"--ignore", name});
+      names += name + " ";
+    }
+    SCOPED_TRACE("ignored: " + names);
+    // Without --job the launcher execs the program in its place.
+    argv.insert(argv.end(), {"--", VELTRANOX_BIN});
+    PtySession s(after_banner(argv));
+    ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+    pid_t pid = s.pid();
+    std::string ign = proc_status(pid, "SigIgn"), cgt = proc_status(pid, "SigCgt");
+    for (int sig : ignored) {
+      EXPECT_TRUE(in_mask(ign, sig)) << sigabbrev_np(sig);
+      EXPECT_FALSE(in_mask(cgt, sig)) << sigabbrev_np(sig);
+      ASSERT_TRUE(s.kill(sig));
+    }
+    // Still there and answering keys.
+    ASSERT_TRUE(s.send("9"));
+    ASSERT_TRUE(s.wait_until([](const PtySession& p) {
+      return p.row_text(10).find("9") != std::string::npos;
+    })) << s.screen_text();
+    EXPECT_NE(proc_state(pid), 'T');
+    // Whatever was not ignored is still caught.
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP}) {
+      if (std::find(ignored.begin(), ignored.end(), sig) == ignored.end()) {
+        EXPECT_TRUE(in_mask(cgt, sig)) << sigabbrev_np(sig);
+      }
+    }
+    end_normally(s);
+    EXPECT_TRUE(restored(s));
+  }
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,102 @@
+// Started without a terminal on standard input or output: one clear line on
+// standard error, status 1, nothing on standard output, and a terminal on
+// the other side left untouched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace vx::test {
+namespace {
+
+// Everything readable from fd until its writers are gone (or 10 s).
+std::string read_all(int fd) {
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    struct pollfd p = {fd, POLLIN, 0};
+    int ready = poll(&p, 1, 10000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+enum class Kind { kNull, kPipe, kPty };
+
+TEST(Startup, WithoutATerminalItSaysSoOnStandardErrorAndEndsWithStatus1) {
+  struct Case {
+    const char* name;
+    Kind in, out;
+  };
+  const Case cases[] = {
+      {"stdin /dev/null, stdout a pipe", Kind::kNull, Kind::kPipe},
+      {"stdin /dev/null, stdout a terminal", Kind::kNull, Kind::kPty},
+      {"stdin a terminal, stdout a pipe", Kind::kPty, Kind::kPipe},
+      {"stdin a pipe, stdout a terminal", Kind::kPipe, Kind::kPty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    struct termios before {};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    ASSERT_EQ(pipe2(in_pipe, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err_pipe, O_CLOEXEC), 0);
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int in = c.in == Kind::kNull   ? open("/dev/null", O_RDONLY)
+               : c.in == Kind::kPipe ? in_pipe[0]
+                                     : slave;
+      int out = c.out == Kind::kPipe ? out_pipe[1] : slave;
+      dup2(in, STDIN_FILENO);
+      dup2(out, STDOUT_FILENO);
+      dup2(err_pipe[1], STDERR_FILENO);
+      close(master);
+      close(slave);
+      execl(VELTRANOX_BIN, VELTRANOX_BIN, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    std::string err = read_all(err_pipe[0]);
+    std::string out = read_all(out_pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(err, "veltranox: needs a terminal: standard input and output must be a terminal\n");
+    EXPECT_EQ(out, "");
+
+    // The terminal on the other side got nothing and kept its modes.
+    close(slave);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char b;
+    EXPECT_LT(read(master, &b, 1), 1) << "the program wrote to the terminal";
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    close(master);
+    close(in_pipe[1]);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+  }
+}
+
+}  // namespace
+}  // namespace vx::test
