@@ -93,7 +93,7 @@ Figures hang_up(PtySession& s, pid_t program) {
     auto st = proc_stat(program);
     if (!st) break;  // reaped by its parent (the launcher)
     last_cpu = st->cpu;
-    if (st->state == 'Z' || Clock::now() - start > std::chrono::seconds(10)) break;
+    if (st->state == 'Z' || Clock::now() - start > std::chrono::seconds(3)) break;
     usleep(1000);
   }
   Figures f;
@@ -147,6 +147,12 @@ TEST(Hangup, TheProgramEndsWithinASecondWithoutSpinning) {
       // A spinning program burns a tick every 10 ms; this one should use
       // next to none.
       EXPECT_LE(f.cpu, 5);
+      // A program that failed to end may sit in a session of its own, out of
+      // reach of the harness's clean-up: end it here.
+      if (auto st = proc_stat(program); st && st->state != 'Z') {
+        ADD_FAILURE() << "still running after the hang-up";
+        kill(program, SIGKILL);
+      }
       auto status = s.wait_exit();
       ASSERT_TRUE(status.has_value());
       EXPECT_TRUE(std::ranges::find(c.want, *status) != c.want.end()) << *status;
