@@ -36,3 +36,14 @@ package: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The benchmark: the real program beside an ncurses peer on pseudo-terminals
+# (bench/). Prints the table and writes it to bench/results.md. Not a test.
+BENCH_BUILD ?= build-bench
+
+.PHONY: bench
+bench:
+	@bash tools/install-deps.sh build bench
+	cmake -S . -B $(BENCH_BUILD) -DVELTRANOX_BENCH=ON -DVELTRANOX_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target veltranox veltranox-ncurses vx_bench
+	bash bench/run.sh $(BENCH_BUILD)

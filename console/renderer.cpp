@@ -2,6 +2,7 @@
 // sent as few escape sequences and glyphs as it can manage.
 #include "console/renderer.h"
 
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,49 @@ Cell plain(Cell c) {
   return c;
 }
 
+// What a cell cleared in the terminal's default colours shows. No plain cell
+// equals it, so whatever lies over such cells gets drawn.
+constexpr Cell kDefaultBlank{' ', 0, 0xff};
+
+// A blank that an erase can produce: erased cells never blink. (They take
+// the pen's foreground too, though only some terminals keep it.)
+bool erasable(const Cell& plain_cell) {
+  return plain_cell.ch == ' ' && (plain_cell.fg & 16) == 0 && plain_cell.bg < 8;
+}
+
+// GNU screen erases in the default background unless its bce option is on,
+// and a program cannot tell which; tmux sets TMUX and always erases in colour.
+bool inside_gnu_screen() {
+  if (const char* sty = std::getenv("STY"); sty && *sty) return true;
+  const char* term = std::getenv("TERM");
+  const char* tmux = std::getenv("TMUX");
+  return term && std::string_view(term).starts_with("screen") && !(tmux && *tmux);
+}
+
+std::string vertical(int r0, int tr) {
+  if (r0 == tr) return {};
+  return tr > r0 ? csi_count(tr - r0, 'B') : csi_count(r0 - tr, 'A');
+}
+
+std::string horizontal(int c0, int tc) {
+  if (c0 == tc) return {};
+  std::string best = csi_count(tc, 'G');
+  std::string rel = tc > c0 ? csi_count(tc - c0, 'C') : csi_count(c0 - tc, 'D');
+  if (rel.size() < best.size()) best = std::move(rel);
+  // Backspaces: one byte per column, and they never wrap back a row.
+  if (tc < c0 && static_cast<size_t>(c0 - tc) < best.size()) best = std::string(c0 - tc, '\b');
+  return best;
+}
+
+// From a known position with no wrap pending: up or down, then across, or CUP.
+std::string known_route(int r0, int c0, int tr, int tc) {
+  if (r0 == tr && c0 == tc) return {};
+  std::string best = cup(tr, tc);
+  std::string rel = vertical(r0, tr) + horizontal(c0, tc);
+  if (rel.size() < best.size()) best = std::move(rel);
+  return best;
+}
+
 std::vector<std::string> wrap_words(std::string_view text, int width, int max_lines) {
   std::vector<std::string> lines;
   std::string line;
@@ -77,6 +121,10 @@ std::vector<std::string> wrap_words(std::string_view text, int width, int max_li
 }
 
 }  // namespace
+
+Renderer::Renderer() : Renderer(!inside_gnu_screen()) {}
+
+Renderer::Renderer(bool erase_in_colour) : erase_in_colour_(erase_in_colour) {}
 
 Renderer::Pen Renderer::pen_of(const Cell& c) {
   int f = c.fg & 15;
@@ -137,22 +185,47 @@ void Renderer::invalidate() {
 
 void Renderer::draw(const Screen& screen, std::string& out) {
   if (invalid_) {
-    // Nothing is known about the terminal's pen or cursor here; the reset
-    // comes before the clear so that the area outside the screen gets the
-    // terminal's default colours.
-    out += "\x1b[m\x1b[2J";
-    pen_ = Pen{};
-    pen_known_ = true;
-    cur_known_ = false;
     invalid_ = false;
+    cur_ = Cursor::kUnknown;
+    bool fills_window = drawn_rows_ != 0 && term_rows_ == drawn_rows_ && term_cols_ == kCols;
+    // The commonest erasable blank, by foreground (0-15) and background.
+    int blanks[16 * 8] = {};
+    if (erase_in_colour_ && fills_window) {
+      for (int r = 1; r <= drawn_rows_; ++r) {
+        for (int c = 1; c <= kCols; ++c) {
+          Cell p = plain(screen.at(r, c));
+          if (erasable(p)) ++blanks[p.fg * 8 + p.bg];
+        }
+      }
+    }
+    int most = 0;
+    for (int k = 1; k < 16 * 8; ++k) {
+      if (blanks[k] > blanks[most]) most = k;
+    }
+    // Nothing is known about the terminal's pen or cursor here, so the SGR
+    // starts with a reset.
+    if (blanks[most] > 0) {
+      // Cleared straight to the commonest blank, those cells need nothing
+      // more.
+      Cell blank{' ', static_cast<uint8_t>(most / 8), static_cast<uint8_t>(most % 8)};
+      Pen p = pen_of(blank);
+      out += sgr(Pen{}, false, p);
+      out += "\x1b[2J";
+      pen_ = p;
+      shown_.fill(blank);
+    } else {
+      // The area around the screen gets the terminal's default colours.
+      out += "\x1b[m\x1b[2J";
+      pen_ = Pen{};
+      shown_.fill(kDefaultBlank);
+    }
+    pen_known_ = true;
     if (drawn_rows_ == 0) {
       repaint_notice(out);
-    } else {
-      draw_cells(screen, true, out);
+      return;
     }
-    return;
   }
-  if (drawn_rows_ != 0) draw_cells(screen, false, out);
+  if (drawn_rows_ != 0) draw_cells(screen, out);
 }
 
 void Renderer::repaint_notice(std::string& out) {
@@ -163,67 +236,119 @@ void Renderer::repaint_notice(std::string& out) {
     out += cup(static_cast<int>(i) + 1, 1);
     out += lines[i];
   }
-  cur_known_ = false;
+  cur_ = Cursor::kUnknown;
 }
 
-void Renderer::draw_cells(const Screen& screen, bool all, std::string& out) {
+void Renderer::draw_cells(const Screen& screen, std::string& out) {
   for (int r = 1; r <= drawn_rows_; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
+    for (int c = 1; c <= kCols;) {
       Cell want = plain(screen.at(r, c));
-      Cell& have = shown(r, c);
-      if (!all && have == want) continue;
+      if (shown(r, c) == want) {
+        ++c;
+        continue;
+      }
+      if (erase_in_colour_ && erasable(want)) {
+        // The run of this blank from c, and the last cell in it that differs.
+        int end = c, last = c;
+        while (end < kCols && plain(screen.at(r, end + 1)) == want) {
+          ++end;
+          if (shown(r, end) != want) last = end;
+        }
+        int next = 0;  // the next cell after the run to draw on this row
+        for (int k = last + 1; k <= kCols && next == 0; ++k) {
+          if (shown(r, k) != plain(screen.at(r, k))) next = k;
+        }
+        bool to_edge = end == kCols && col_off_ + kCols == term_cols_;
+        if (try_erase(r, c, last, next, to_edge, want, out)) {
+          c = last + 1;
+          continue;
+        }
+      }
       move_to(r, c, want, out);
       append_sgr(pen_of(want), out);
       append_glyph(want, out);
-      have = want;
+      shown(r, c) = want;
+      ++c;
     }
   }
+}
+
+bool Renderer::try_erase(int row, int c, int last, int next, bool to_edge, const Cell& blank,
+                         std::string& out) {
+  int tr = row + row_off_;
+  std::string erase = to_edge ? std::string("\x1b[K") : csi_count(last - c + 1, 'X');
+  // Writing the blanks leaves the cursor after them; erasing leaves it on
+  // the first, to be moved on to the next cell to draw.
+  size_t write_cost = static_cast<size_t>(last - c + 1);
+  size_t erase_cost = erase.size();
+  if (next != 0) {
+    write_cost += route(Cursor::kKnown, tr, last + 1 + col_off_, tr, next + col_off_).size();
+    erase_cost += route(Cursor::kKnown, tr, c + col_off_, tr, next + col_off_).size();
+  }
+  if (erase_cost >= write_cost) return false;
+  move_to(row, c, blank, out);
+  // Erased cells take the pen's background, and on some consoles its blink,
+  // which is off for an erasable blank.
+  append_sgr(pen_of(blank), out);
+  out += erase;
+  for (int k = c, stop = to_edge ? kCols : last; k <= stop; ++k) shown(row, k) = blank;
+  return true;
+}
+
+std::string Renderer::route(Cursor from, int r0, int c0, int tr, int tc) const {
+  if (from == Cursor::kKnown && r0 == tr && c0 == tc) return {};
+  std::string best = cup(tr, tc);
+  if (from == Cursor::kUnknown) return best;
+  auto consider = [&best](std::string s) {
+    if (s.size() < best.size()) best = std::move(s);
+  };
+  if (from == Cursor::kKnown) consider(known_route(r0, c0, tr, tc));
+  // CR goes to column 1 of the row and drops a pending wrap; LF after it
+  // goes one row down (it could only scroll from the last row).
+  consider("\r" + known_route(r0, 1, tr, tc));
+  if (tr > r0) consider("\r\n" + known_route(r0 + 1, 1, tr, tc));
+  // CHA is absolute across, so it too is safe after the last column.
+  if (from == Cursor::kEdge) consider(csi_count(tc, 'G') + vertical(r0, tr));
+  return best;
 }
 
 void Renderer::move_to(int row, int col, const Cell& want, std::string& out) {
   int tr = row + row_off_;
   int tc = col + col_off_;
-  if (cur_known_ && cur_row_ == tr && cur_col_ == tc) return;
-  std::string best = cup(tr, tc);
-  if (cur_known_) {
-    auto consider = [&best](std::string s) {
-      if (s.size() < best.size()) best = std::move(s);
-    };
-    if (cur_row_ == tr) {
-      consider(csi_count(tc, 'G'));
-      consider(tc > cur_col_ ? csi_count(tc - cur_col_, 'C') : csi_count(cur_col_ - tc, 'D'));
-    } else if (cur_col_ == tc) {
-      consider(tr > cur_row_ ? csi_count(tr - cur_row_, 'B') : csi_count(cur_row_ - tr, 'A'));
+  if (cur_ == Cursor::kKnown && cur_row_ == tr && cur_col_ == tc) return;
+  std::string best = route(cur_, cur_row_, cur_col_, tr, tc);
+  // Over a short gap of unchanged cells, sending them again (in their own
+  // colours) can cost less than the move plus a colour change.
+  int first = cur_col_ - col_off_;
+  if (cur_ == Cursor::kKnown && cur_row_ == tr && tc > cur_col_ &&
+      tc - cur_col_ <= kMaxGapRewrite && first >= 1) {
+    std::string gap;
+    Pen p = pen_;
+    bool known = pen_known_;
+    bool possible = true;
+    for (int k = first; k < col && possible; ++k) {
+      const Cell& cell = shown(row, k);
+      possible = cell != kDefaultBlank;
+      Pen cp = pen_of(cell);
+      gap += sgr(p, known, cp);
+      p = cp;
+      known = true;
+      gap += cp437_utf8(cell.ch);
     }
-    // Over a short gap of unchanged cells, sending them again (in their own
-    // colours) can cost less than the move plus a colour change.
-    int first = cur_col_ - col_off_;
-    if (cur_row_ == tr && tc > cur_col_ && tc - cur_col_ <= kMaxGapRewrite && first >= 1) {
-      std::string gap;
-      Pen p = pen_;
-      bool known = pen_known_;
-      for (int k = first; k < col; ++k) {
-        const Cell& cell = shown(row, k);
-        gap += sgr(p, known, pen_of(cell));
-        p = pen_of(cell);
-        known = true;
-        gap += cp437_utf8(cell.ch);
-      }
-      size_t gap_cost = gap.size() + sgr(p, true, pen_of(want)).size();
-      size_t move_cost = best.size() + sgr(pen_, pen_known_, pen_of(want)).size();
-      if (gap_cost < move_cost) {
-        out += gap;
-        pen_ = p;
-        pen_known_ = true;
-        cur_col_ = tc;
-        return;
-      }
+    size_t gap_cost = gap.size() + sgr(p, true, pen_of(want)).size();
+    size_t move_cost = best.size() + sgr(pen_, pen_known_, pen_of(want)).size();
+    if (possible && gap_cost < move_cost) {
+      out += gap;
+      pen_ = p;
+      pen_known_ = true;
+      cur_col_ = tc;
+      return;
     }
   }
   out += best;
+  cur_ = Cursor::kKnown;
   cur_row_ = tr;
   cur_col_ = tc;
-  cur_known_ = true;
 }
 
 void Renderer::append_sgr(const Pen& to, std::string& out) {
@@ -235,9 +360,9 @@ void Renderer::append_sgr(const Pen& to, std::string& out) {
 void Renderer::append_glyph(const Cell& c, std::string& out) {
   out += cp437_utf8(c.ch);
   // In the last column the cursor stays put (autowrap off) or waits to wrap
-  // (autowrap on); either way only an absolute move is safe next.
+  // (autowrap on); either way only a move absolute across is safe next.
   if (cur_col_ >= term_cols_) {
-    cur_known_ = false;
+    cur_ = Cursor::kEdge;
   } else {
     ++cur_col_;
   }

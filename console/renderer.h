@@ -11,13 +11,23 @@
 
 namespace vx {
 
-// Output uses only ESC-introduced sequences: CUP, CHA, CUF, CUB, CUU, CUD,
-// SGR (0, 5, 25, 30-37, 40-47, 90-97) and ED 2; cell content goes out as the
-// UTF-8 glyph of its code page 437 byte, never as a control code. The terminal
-// is expected to have autowrap off, but writing its last column is safe either
-// way: the next thing sent after such a write is always an absolute move.
+// Output uses only CUP, CHA, CUF, CUB, CUU, CUD, SGR (0, 5, 25, 30-37, 40-47,
+// 90-97), ED 2, and CR, CR LF and BS for short moves; where the terminal
+// erases in the current background colour, also ECH and EL 0 for runs of
+// blanks and ED 2 in the screen's main colour for a full repaint. Cell content
+// goes out as the UTF-8 glyph of its code page 437 byte, never as a control
+// code. The terminal is expected to have autowrap off, but writing its last
+// column is safe either way: after such a write only CUP, CHA or CR follow.
+// Scroll margins are expected to be the whole window.
 class Renderer {
  public:
+  // Erasing in colour is used when the terminal is known to do it: not inside
+  // GNU screen, whose erases leave the default background unless its bce
+  // option is on (judged from STY, TERM and TMUX).
+  Renderer();
+  // erase_in_colour: whether ECH, EL and ED paint the current background.
+  explicit Renderer(bool erase_in_colour);
+
   // The terminal's size. With at least 80 columns and 25 rows the screen is
   // drawn centred; with 24 rows, rows 1-24 are drawn from the top (centred
   // across); anything smaller gets a short notice of the size needed and the
@@ -26,7 +36,9 @@ class Renderer {
   // Forget what the terminal shows: the next draw repaints everything.
   void invalidate();
   // Appends to out the bytes for the changes since the last draw: nothing if
-  // nothing changed. A full repaint starts with SGR 0 and ED 2 and assumes
+  // nothing changed. A full repaint starts with an SGR that begins with a
+  // reset (and, when the screen fills the window and erasing in colour is
+  // used, sets the colours of its commonest blank), then ED 2; it assumes
   // nothing about the terminal's cursor or colours.
   void draw(const Screen& screen, std::string& out);
 
@@ -39,21 +51,35 @@ class Renderer {
     bool blink = false;
     friend bool operator==(const Pen&, const Pen&) = default;
   };
+  // What is known of the terminal's cursor. kEdge: just after a write to the
+  // last column, so the row is known but a wrap may be pending; only moves
+  // that are absolute across (CUP, CHA, CR) are safe from there.
+  enum class Cursor : uint8_t { kUnknown, kKnown, kEdge };
 
   static Pen pen_of(const Cell& c);
   // The SGR that takes the terminal from pen `from` (if known) to `to`: the
   // differences alone or a reset and the whole pen, whichever is shorter.
   static std::string sgr(const Pen& from, bool known, const Pen& to);
+  // The shortest cursor movement from a cursor in state `from` at (r0, c0)
+  // to terminal position (tr, tc).
+  std::string route(Cursor from, int r0, int c0, int tr, int tc) const;
   void repaint_notice(std::string& out);
-  void draw_cells(const Screen& screen, bool all, std::string& out);
+  void draw_cells(const Screen& screen, std::string& out);
+  // Erases the run of blanks from column c to last (to the right edge with
+  // EL when to_edge), if that costs less than writing them; true if done.
+  bool try_erase(int row, int c, int last, int next, bool to_edge, const Cell& blank,
+                 std::string& out);
+  // Moves the cursor to screen cell (row, col), by a movement or by sending
+  // a few unchanged cells again when that is cheaper with `want` next.
   void move_to(int row, int col, const Cell& want, std::string& out);
   void append_sgr(const Pen& to, std::string& out);
   void append_glyph(const Cell& c, std::string& out);
 
   Cell& shown(int r, int c) { return shown_[(r - 1) * kCols + (c - 1)]; }
 
+  bool erase_in_colour_;
   // What the terminal is known to show, with each cell in its plainest form
-  // (one blank byte, background 0-7); valid only when !invalid_.
+  // (see plain() in renderer.cpp); valid only when !invalid_.
   std::array<Cell, kRows * kCols> shown_{};
   bool invalid_ = true;
   int term_rows_ = kRows;
@@ -63,9 +89,9 @@ class Renderer {
   int col_off_ = 0;
   Pen pen_;
   bool pen_known_ = false;
-  int cur_row_ = 0;  // terminal position of the cursor, when cur_known_
+  Cursor cur_ = Cursor::kUnknown;
+  int cur_row_ = 0;  // terminal position of the cursor (the row only at kEdge)
   int cur_col_ = 0;
-  bool cur_known_ = false;
 };
 
 }  // namespace vx

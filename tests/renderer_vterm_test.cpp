@@ -1,13 +1,18 @@
 // The renderer's bytes fed into a real terminal emulator (libvterm) and the
 // result compared cell by cell with the screen model, frame after frame; plus
-// checks on what the bytes may contain and how many there are.
+// checks on what the bytes may contain and how many there are, and on tmux
+// (where installed) that erased blanks keep their colour.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/renderer.h"
@@ -43,9 +48,11 @@ Placement placement(int rows, int cols) {
 }
 
 // A renderer and the emulated terminal it draws on. Like the backend, the
-// terminal has autowrap off unless asked otherwise.
+// terminal has autowrap off unless asked otherwise. libvterm erases in the
+// current background, so erasing in colour is on unless asked otherwise.
 struct Rig {
-  Rig(int rows, int cols, bool autowrap = false) : emu(rows, cols) {
+  Rig(int rows, int cols, bool autowrap = false, bool erase_in_colour = true)
+      : emu(rows, cols), renderer(erase_in_colour) {
     if (!autowrap) emu.feed("\x1b[?7l");
     renderer.resize(rows, cols);
   }
@@ -104,9 +111,10 @@ std::string describe(const TermCell& c) {
 }
 
 // The output holds nothing but the sequences the renderer is meant to send
-// (CUP, CHA, CUF, CUB, CUU, CUD, ED 2 and SGR with our codes) and valid
-// UTF-8 glyphs of code page 437: no C0 or C1 control, no DEL, no other escape.
-::testing::AssertionResult only_allowed(std::string_view out) {
+// (CUP, CHA, CUF, CUB, CUU, CUD, ED 2, SGR with our codes, and when erasing in
+// colour ECH and EL 0; CR, LF only right after CR, and BS) and valid UTF-8
+// glyphs of code page 437: no other C0 or C1 control, no DEL, no other escape.
+::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_colour = true) {
   auto fail = [&out](size_t at, std::string_view why) {
     return ::testing::AssertionFailure()
            << why << " at byte " << at << " of " << out.size() << ": \""
@@ -138,6 +146,12 @@ std::string describe(const TermCell& c) {
         case 'J':
           ok = params == "2";
           break;
+        case 'X':
+          ok = erase_in_colour && params.find(';') == std::string::npos;
+          break;
+        case 'K':
+          ok = erase_in_colour && params.empty();
+          break;
         case 'm': {
           ok = true;
           std::istringstream ps(params);
@@ -154,6 +168,10 @@ std::string describe(const TermCell& c) {
       }
       if (!ok) return fail(i, "sequence not on the allowlist");
       i = j + 1;
+      continue;
+    }
+    if (b == '\r' || b == '\b' || (b == '\n' && i > 0 && out[i - 1] == '\r')) {
+      ++i;
       continue;
     }
     if (b < 0x20 || b == 0x7f) return fail(i, "control byte");
@@ -180,11 +198,12 @@ bool same_pen(const TermCell& a, const TermCell& b) {
 
 // Feeds out into the terminal a piece at a time and checks that every
 // sequence does something: each SGR changes the pen and each move moves the
-// cursor. (The reset before a full clear and the first move after it are
-// exempt: there the renderer cannot know the pen or the cursor.)
-::testing::AssertionResult feed_without_waste(Emulator& emu, std::string_view out) {
+// cursor. (The reset before a full clear and the first move after it, which
+// may come in a later frame, are exempt: there the renderer cannot know the
+// pen or the cursor. after_clear carries that from frame to frame.)
+::testing::AssertionResult feed_without_waste(Emulator& emu, std::string_view out,
+                                              bool& after_clear) {
   size_t i = 0;
-  bool after_clear = false;
   while (i < out.size()) {
     if (out[i] != '\x1b') {
       size_t j = std::min(out.find('\x1b', i), out.size());
@@ -275,7 +294,18 @@ class Scribbler {
 struct Geometry {
   int rows, cols;
   bool autowrap;
+  bool erase_in_colour = true;
 };
+
+// Where erasing in colour is off, every ED is in the default colours.
+::testing::AssertionResult clears_only_in_default_colours(std::string_view out) {
+  for (size_t i = 0; (i = out.find("\x1b[2J", i)) != std::string_view::npos; ++i) {
+    if (i < 3 || out.substr(i - 3, 3) != "\x1b[m") {
+      return ::testing::AssertionFailure() << "ED 2 at byte " << i << " after a colour";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 class RendererRandom : public ::testing::TestWithParam<Geometry> {};
 
@@ -283,9 +313,15 @@ TEST_P(RendererRandom, EveryFrameMatchesTheModel) {
   const Geometry g = GetParam();
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     Scribbler pen(seed * 7919 + g.rows * 1000 + g.cols);
-    Rig rig(g.rows, g.cols, g.autowrap);
+    Rig rig(g.rows, g.cols, g.autowrap, g.erase_in_colour);
+    bool after_clear = false;
     Screen s;
-    pen.fill_random(s);
+    // Noise, or the program's kind of screen: mostly blanks in one colour.
+    if (seed <= 2) {
+      pen.fill_random(s);
+    } else {
+      for (auto& c : s.cells) c = {' ', 11, 1};
+    }
     for (int frame = 0; frame < 150; ++frame) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " frame " << frame);
       if (frame > 0) {
@@ -299,8 +335,11 @@ TEST_P(RendererRandom, EveryFrameMatchesTheModel) {
       }
       std::string out;
       rig.renderer.draw(s, out);
-      ASSERT_TRUE(only_allowed(out));
-      ASSERT_TRUE(feed_without_waste(rig.emu, out));
+      ASSERT_TRUE(only_allowed(out, g.erase_in_colour));
+      if (!g.erase_in_colour) {
+        ASSERT_TRUE(clears_only_in_default_colours(out));
+      }
+      ASSERT_TRUE(feed_without_waste(rig.emu, out, after_clear));
       ASSERT_TRUE(shows(rig.emu, s));
     }
   }
@@ -310,11 +349,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RendererRandom,
                          ::testing::Values(Geometry{24, 80, false}, Geometry{25, 80, false},
                                            Geometry{25, 80, true}, Geometry{24, 101, false},
                                            Geometry{30, 100, false}, Geometry{27, 81, false},
-                                           Geometry{50, 132, false}),
+                                           Geometry{50, 132, false}, Geometry{25, 80, false, false},
+                                           Geometry{30, 100, true, false}),
                          [](const ::testing::TestParamInfo<Geometry>& p) {
                            return std::to_string(p.param.cols) + "x" +
                                   std::to_string(p.param.rows) +
-                                  (p.param.autowrap ? "_autowrap" : "");
+                                  (p.param.autowrap ? "_autowrap" : "") +
+                                  (p.param.erase_in_colour ? "" : "_no_erase");
                          });
 
 // The notice's text with all blanks taken out, row after row.
@@ -527,6 +568,221 @@ TEST(RendererEconomy, TerminalStateIsNotAssumedAfterInvalidate) {
   std::string out = rig.frame(s);
   EXPECT_TRUE(only_allowed(out));
   EXPECT_TRUE(shows(rig.emu, s));
+}
+
+// Erasing: ECH and EL for runs of blanks, ED in the main colour for a repaint.
+
+TEST(RendererErase, ClearedTextIsErasedWhereErasingKeepsColour) {
+  for (bool erase : {true, false}) {
+    SCOPED_TRACE(erase ? "erasing in colour" : "no erasing in colour");
+    Rig rig(25, 80, false, erase);
+    Screen s = calm_screen();
+    for (int r = 11; r <= 14; ++r)
+      for (int c = 33; c < 60; ++c) s.at(r, c).ch = '.';
+    rig.frame(s);
+    for (int r = 11; r <= 14; ++r)
+      for (int c = 33; c < 60; ++c) s.at(r, c).ch = ' ';
+    std::string out = rig.frame(s);
+    EXPECT_TRUE(only_allowed(out, erase));
+    EXPECT_TRUE(shows(rig.emu, s));
+    if (erase) {
+      // Per row a short move and one erase (here EL: the blanks reach the
+      // right edge), instead of 27 blanks.
+      EXPECT_EQ(count_csi(out, "XK"), 4) << out;
+      EXPECT_LE(out.size(), 4u * 12) << out;
+    }
+  }
+}
+
+TEST(RendererErase, BlinkingBlanksAreWrittenNotErased) {
+  // An erase never blinks on some terminals and takes the pen's blink on
+  // others (the Linux console, which shows it as a bright background).
+  Rig rig(25, 80);
+  Screen s = calm_screen();
+  rig.frame(s);
+  for (int c = 10; c < 50; ++c) s.at(12, c) = {' ', 23, 4};
+  std::string out = rig.frame(s);
+  EXPECT_EQ(count_csi(out, "XKJ"), 0) << out;
+  EXPECT_TRUE(shows(rig.emu, s));
+}
+
+// The program's kind of screen: a double-line frame on blue around blanks.
+Screen framed_screen() {
+  Screen s;
+  for (auto& c : s.cells) c = {' ', 11, 1};
+  for (int c = 2; c < 80; ++c) s.at(1, c).ch = s.at(23, c).ch = 205;
+  for (int r = 2; r < 23; ++r) s.at(r, 1).ch = s.at(r, 80).ch = 186;
+  s.at(1, 1).ch = 201;
+  s.at(1, 80).ch = 187;
+  s.at(23, 1).ch = 200;
+  s.at(23, 80).ch = 188;
+  return s;
+}
+
+TEST(RendererErase, FullRepaintOfAFramedScreenCostsLittleMoreThanItsGlyphs) {
+  Screen s = framed_screen();
+  size_t glyph_bytes = 0;
+  for (const Cell& c : s.cells)
+    if (c.ch != ' ') glyph_bytes += cp437_utf8(c.ch).size();
+  struct Case {
+    int rows, cols;
+    bool erase;
+    size_t budget;  // bytes beyond the glyphs
+  };
+  const Case cases[] = {
+      // Cleared to blue at once; per row a move back to column 1 and one
+      // across.
+      {25, 80, true, 25 * 8 + 20},
+      {24, 80, true, 24 * 8 + 20},
+      // Cleared in the default colours: the blanks are erased row by row.
+      {30, 100, true, 25 * 16 + 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows);
+    Rig rig(c.rows, c.cols, false, c.erase);
+    std::string out = rig.frame(s);
+    EXPECT_TRUE(only_allowed(out));
+    EXPECT_TRUE(shows(rig.emu, s));
+    EXPECT_LE(out.size(), glyph_bytes + c.budget);
+  }
+}
+
+TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
+  struct Case {
+    const char* term;
+    const char* sty;
+    const char* tmux;
+    bool erases;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, nullptr, true},
+      {"linux", nullptr, nullptr, true},
+      {"screen.xterm-256color", nullptr, nullptr, false},
+      {"screen", nullptr, nullptr, false},
+      {"xterm-256color", "4242.pts-1.host", nullptr, false},
+      // tmux, whose erases keep the colour, may set TERM=screen too.
+      {"screen", nullptr, "socket,4242,0", true},
+      {"tmux-256color", nullptr, "socket,4242,0", true},
+  };
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto put = [](const char* name, const std::optional<std::string>& v) {
+    if (v) {
+      setenv(name, v->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  const char* names[] = {"TERM", "STY", "TMUX"};
+  std::optional<std::string> before[3];
+  for (int i = 0; i < 3; ++i) before[i] = saved(names[i]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "TERM=" << c.term << (c.sty ? " STY" : "") << (c.tmux ? " TMUX" : ""));
+    put("TERM", std::string(c.term));
+    put("STY", c.sty ? std::optional<std::string>(c.sty) : std::nullopt);
+    put("TMUX", c.tmux ? std::optional<std::string>(c.tmux) : std::nullopt);
+    Renderer renderer;
+    Emulator emu(25, 80);
+    emu.feed("\x1b[?7l");
+    renderer.resize(25, 80);
+    Screen s = framed_screen();
+    std::string out;
+    renderer.draw(s, out);
+    emu.feed(out);
+    EXPECT_TRUE(only_allowed(out, c.erases));
+    EXPECT_TRUE(clears_only_in_default_colours(out) != c.erases);
+    EXPECT_TRUE(shows(emu, s));
+  }
+  for (int i = 0; i < 3; ++i) put(names[i], before[i]);
+}
+
+// The background colour of each cell of a row of `tmux capture-pane -p -e`
+// output: -1 for the default, else the palette index. bg carries the colour
+// from the rows before, as capture-pane sends only changes.
+std::vector<int> tmux_row_backgrounds(std::string_view line, int& bg) {
+  std::vector<int> bgs;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+      size_t j = line.find_first_not_of("0123456789;", i + 2);
+      if (j == std::string_view::npos) break;
+      if (line[j] == 'm') {
+        std::vector<int> ps;
+        std::istringstream in(std::string(line.substr(i + 2, j - i - 2)));
+        for (std::string p; std::getline(in, p, ';');) ps.push_back(p.empty() ? 0 : std::stoi(p));
+        if (ps.empty()) ps.push_back(0);
+        for (size_t k = 0; k < ps.size(); ++k) {
+          int p = ps[k];
+          if (p == 0 || p == 49) bg = -1;
+          if (p >= 40 && p <= 47) bg = p - 40;
+          if (p >= 100 && p <= 107) bg = p - 100 + 8;
+          if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
+            if (p == 48) bg = ps[k + 2];
+            k += 2;
+          }
+        }
+      }
+      i = j + 1;
+      continue;
+    }
+    auto b = static_cast<unsigned char>(line[i]);
+    i += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    bgs.push_back(bg);
+  }
+  return bgs;
+}
+
+std::string run_command(const std::string& cmd) {
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    pclose(f);
+  }
+  return out;
+}
+
+TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
+  if (run_command("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  // A frame on blue, a line of text, then the text cleared again: the clear
+  // goes out as ECH between the frame's sides.
+  Rig rig(25, 80);
+  Screen s = framed_screen();
+  for (int c = 10; c < 70; ++c) s.at(12, c).ch = 'x';
+  std::string bytes = "\x1b[?7l" + rig.frame(s);
+  for (int c = 10; c < 70; ++c) s.at(12, c).ch = ' ';
+  std::string update = rig.frame(s);
+  ASSERT_GE(count_csi(update, "X"), 1) << update;
+  bytes += update;
+
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string path = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/vx-renderer-XXXXXX";
+  int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  std::string tmux = "tmux -L vx-renderer-" + std::to_string(getpid()) + " -f /dev/null ";
+  run_command(tmux + "new-session -d -x 80 -y 25 'cat " + path + "; sleep 30' 2>/dev/null");
+  std::vector<std::string> rows;
+  for (int tries = 0; tries < 100; ++tries) {
+    std::istringstream capture(run_command(tmux + "capture-pane -p -e 2>/dev/null"));
+    rows.clear();
+    for (std::string line; std::getline(capture, line);) rows.push_back(line);
+    if (rows.size() >= 23 && rows[22].find("\u255d") != std::string::npos) break;
+    usleep(20'000);
+  }
+  run_command(tmux + "kill-server 2>/dev/null");
+  unlink(path.c_str());
+  ASSERT_GE(rows.size(), 23u) << "tmux showed nothing";
+  int bg = -1;
+  for (int r = 0; r < 11; ++r) tmux_row_backgrounds(rows[r], bg);
+  std::vector<int> bgs = tmux_row_backgrounds(rows[11], bg);
+  ASSERT_EQ(bgs.size(), 80u) << rows[11];
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(bgs[c - 1], 4) << "row 12, column " << c;
+  EXPECT_EQ(without_blanks(rows[11]).find('x'), std::string::npos) << rows[11];
 }
 
 }  // namespace

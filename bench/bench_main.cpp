@@ -1,0 +1,558 @@
+// The benchmark driver: runs the real program and the ncurses peer side by
+// side on pseudo-terminals, types into them as a terminal would, and measures
+// start-up, keystrokes, a whole redraw, idle cost and memory across long runs
+// of transfers. Prints one Markdown table and writes it to a file.
+//
+// Usage: vx_bench --ours PROGRAM --peer PROGRAM [--out FILE] [--reps N]
+//                 [--transfers N] [--idle-seconds S] [--quiet-ms MS]
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/proc_stats.h"
+#include "bench/pty_program.h"
+#include "bench/report.h"
+
+#ifndef VX_NCURSES_VERSION
+#define VX_NCURSES_VERSION "unknown"
+#endif
+
+namespace vx::bench {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+struct Options {
+  std::string ours, peer, out;
+  int reps = 20;
+  int transfers = 10000;
+  int idle_seconds = 5;
+  int quiet_ms = 60;
+};
+
+// Keys as an xterm sends them; arrows depend on the cursor-key mode the
+// program has asked for.
+constexpr std::string_view kInsert = "\x1b[2~";
+constexpr std::string_view kBackspace = "\x7f";
+constexpr std::string_view kF1 = "\x1bOP";
+constexpr std::string_view kF5 = "\x1b[15~";
+constexpr std::string_view kEnterKey = "\r";
+
+std::string arrow(const PtyProgram& p, char final) {
+  return std::string(p.application_cursor_keys() ? "\x1bO" : "\x1b[") + final;
+}
+
+void progress(const char* fmt, auto... args) {
+  std::fprintf(stderr, fmt, args...);
+  std::fflush(stderr);
+}
+
+// Counts the screens compared between the two programs and keeps the first
+// few that differ.
+struct ScreenCheck {
+  int compared = 0;
+  std::vector<std::string> differences;
+  void compare(const std::string& what, const Snapshot& ours, const Snapshot& other) {
+    ++compared;
+    std::string d = ours.first_difference(other);
+    if (!d.empty() && differences.size() < 8) differences.push_back(what + ": " + d);
+  }
+};
+
+std::string least_note(const Snapshot& before, const Snapshot& after) {
+  Snapshot::Change ch = before.changed_to(after);
+  return std::to_string(ch.cells) + " cells in " + std::to_string(ch.runs) + " runs; " +
+         std::to_string(ch.glyph_cells) + " not blank, " + std::to_string(ch.glyph_bytes) +
+         " B of glyphs";
+}
+
+// ---- One session: start-up, keystrokes in a field, a whole redraw ----
+
+struct Step {
+  std::string name;
+  Answer answer;
+  double ms = 0;
+  Snapshot before, after;
+};
+
+struct Session {
+  std::string error;
+  Answer first;
+  Snapshot first_screen;
+  std::vector<Step> steps;
+  long hwm_kib = 0;
+  const Step* find(const std::string& name) const {
+    for (const Step& s : steps)
+      if (s.name == name) return &s;
+    return nullptr;
+  }
+};
+
+// The time from a key to the program blocking again: for a key that changes
+// nothing on the screen, the only end there is to time. The kernel counts a
+// voluntary switch each time the process blocks. The resolution is that of
+// the sleeps between looks at /proc (some tens of microseconds).
+double until_waiting_again(PtyProgram& p, std::string_view input, Answer& got, microseconds quiet) {
+  p.drain();
+  auto s0 = sample(p.pid());
+  Clock::time_point t0 = Clock::now();
+  Clock::time_point t1 = t0;
+  p.write_input(input);
+  while (s0) {
+    // Short sleeps between looks: a busy loop here was seen to hold up the
+    // program's own wake-up by milliseconds.
+    std::this_thread::sleep_for(microseconds(20));
+    auto s = sample(p.pid());
+    t1 = Clock::now();
+    if (!s || (s->voluntary_switches > s0->voluntary_switches && s->state == 'S')) break;
+    if (t1 - t0 > std::chrono::seconds(2)) break;
+  }
+  got = p.collect(t0, quiet, quiet);
+  return micros(t0, t1) / 1000;
+}
+
+Session run_session(const Contestant& who, const Options& o) {
+  Session r;
+  microseconds quiet(o.quiet_ms * 1000);
+  PtyProgram p(who);
+  if (!p.running()) {
+    r.error = "could not start " + who.label;
+    return r;
+  }
+  r.first = p.collect(p.started_at(), quiet, microseconds(5'000'000));
+  r.first_screen = Snapshot::of(p.screen());
+  if (r.first.bytes == 0) {
+    r.error = who.label + " wrote nothing";
+    return r;
+  }
+  auto step = [&](const std::string& name, std::string_view input) {
+    Step s{name, {}, 0, Snapshot::of(p.screen()), {}};
+    s.answer = p.answer(input, quiet);
+    s.ms = s.answer.last_us / 1000;
+    s.after = Snapshot::of(p.screen());
+    r.steps.push_back(std::move(s));
+  };
+  // The first key replaces the field's text; the keys after it edit.
+  step("first key", "5");
+  step("digit", "7");
+  step("Left", arrow(p, 'D'));
+  {
+    Step s{"Insert", {}, 0, Snapshot::of(p.screen()), {}};
+    s.ms = until_waiting_again(p, kInsert, s.answer, quiet);
+    s.after = Snapshot::of(p.screen());
+    r.steps.push_back(std::move(s));
+  }
+  step("Backspace", kBackspace);
+  step("Right", arrow(p, 'C'));
+  step("axle ratio entered", kEnterKey);
+  step("rpm entered", "2500\r");
+  step("mph entered", "0\r");
+  step("tire entered", "29\r");
+  step("result", kEnterKey);
+  step("redraw", kEnterKey);
+  if (auto s = sample(p.pid())) r.hwm_kib = s->hwm_kib;
+  return r;
+}
+
+Snapshot blank_screen() {
+  test::Emulator emu(PtyProgram::kRows, PtyProgram::kCols);
+  return Snapshot::of(emu);
+}
+
+void add_session_rows(Report& report, const Session& ours, const Session& other, bool first) {
+  static const Snapshot blank = blank_screen();
+  report.row("start to first complete main screen", Unit::kMillis)
+      .ours.add(ours.first.last_us / 1000);
+  report.row("start to first complete main screen", Unit::kMillis)
+      .peer.add(other.first.last_us / 1000);
+  Row& frame = report.row("first frame (everything written up to it)", Unit::kBytes);
+  if (first) frame.note = least_note(blank, ours.first_screen);
+  frame.ours.add(static_cast<double>(ours.first.bytes));
+  frame.peer.add(static_cast<double>(other.first.bytes));
+  struct Shown {
+    const char* step;
+    const char* label;
+  };
+  for (Shown s : {Shown{"digit", "digit typed in a field"}, Shown{"Left", "Left in a field"},
+                  Shown{"Insert", "Insert in a field"}, Shown{"Backspace", "Backspace in a field"},
+                  Shown{"redraw", "whole redraw (Enter on the result)"}}) {
+    const Step* a = ours.find(s.step);
+    const Step* b = other.find(s.step);
+    if (!a || !b) continue;
+    Row& bytes = report.row(std::string(s.label) + ": bytes", Unit::kBytes);
+    if (first) bytes.note = least_note(a->before, a->after);
+    bytes.ours.add(static_cast<double>(a->answer.bytes));
+    bytes.peer.add(static_cast<double>(b->answer.bytes));
+    std::string time_label =
+        std::string(s.label) + (std::string(s.step) == "Insert" ? ": time until waiting again (a)"
+                                                                : ": time to last byte");
+    Row& time = report.row(time_label, Unit::kMillis);
+    time.ours.add(a->ms);
+    time.peer.add(b->ms);
+  }
+  report.row("peak resident memory (VmHWM), one session", Unit::kKib)
+      .ours.add(static_cast<double>(ours.hwm_kib));
+  report.row("peak resident memory (VmHWM), one session", Unit::kKib)
+      .peer.add(static_cast<double>(other.hwm_kib));
+}
+
+void check_session(ScreenCheck& check, const std::string& who, const Session& ours,
+                   const Session& other) {
+  check.compare(who + ", first frame", ours.first_screen, other.first_screen);
+  for (size_t i = 0; i < ours.steps.size() && i < other.steps.size(); ++i) {
+    check.compare(who + ", after " + ours.steps[i].name, ours.steps[i].after, other.steps[i].after);
+  }
+}
+
+// ---- Idle: both programs wait for a key; nothing should happen ----
+
+struct IdleFigures {
+  Series cpu_ms[2], syscalls[2], wakeups[2], bytes[2];
+  bool strace_ok = true;
+};
+
+IdleFigures run_idle(const Contestant& a, const Contestant& b, const Options& o) {
+  IdleFigures f;
+  microseconds quiet(o.quiet_ms * 1000);
+  PtyProgram progs[2] = {PtyProgram(a), PtyProgram(b)};
+  for (auto& p : progs) p.collect(p.started_at(), quiet, microseconds(5'000'000));
+  std::this_thread::sleep_for(milliseconds(500));
+  for (int rep = 0; rep < o.reps; ++rep) {
+    progress("\ridle: %d/%d ", rep + 1, o.reps);
+    SyscallCount counts[2];
+    bool traced[2];
+    for (int i = 0; i < 2; ++i) traced[i] = counts[i].start(progs[i].pid());
+    // Let the wait that strace's attach interrupted settle again.
+    std::this_thread::sleep_for(milliseconds(100));
+    std::optional<ProcSample> before[2], after[2];
+    for (int i = 0; i < 2; ++i) before[i] = sample(progs[i].pid());
+    std::this_thread::sleep_for(std::chrono::seconds(o.idle_seconds));
+    for (int i = 0; i < 2; ++i) after[i] = sample(progs[i].pid());
+    for (int i = 0; i < 2; ++i) {
+      std::optional<long> calls = traced[i] ? counts[i].stop() : std::nullopt;
+      if (calls) {
+        f.syscalls[i].add(static_cast<double>(*calls));
+      } else {
+        f.strace_ok = false;
+      }
+      if (before[i] && after[i]) {
+        f.cpu_ms[i].add(after[i]->cpu_ms - before[i]->cpu_ms);
+        f.wakeups[i].add(
+            static_cast<double>(after[i]->voluntary_switches - before[i]->voluntary_switches));
+      }
+      f.bytes[i].add(static_cast<double>(progs[i].drain()));
+    }
+  }
+  progress("\n");
+  return f;
+}
+
+// ---- Transfers: 10,000 F5 presses and 10,000 trips through help ----
+
+struct TransferRun {
+  explicit TransferRun(Contestant s) : who(std::move(s)) {}
+  Contestant who;
+  std::unique_ptr<PtyProgram> p;
+  std::string error;
+  // The two screens of each loop and the bytes each step took when learnt.
+  Snapshot digit_screen, reset_screen, help_screen, main_screen;
+  size_t digit_bytes = 0, reset_bytes = 0, help_bytes = 0, main_bytes = 0;
+  Series f5_ms, f5_bytes, trip_ms, trip_bytes;
+  long rss_before_f5 = 0, rss_after_f5 = 0, rss_before_help = 0, rss_after_help = 0;
+  long hwm = 0;
+};
+
+long rss_of(const PtyProgram& p) {
+  auto s = sample(p.pid());
+  return s ? s->rss_kib : 0;
+}
+
+void learn(TransferRun& t, std::string_view key1, std::string_view key2, Snapshot& s1, size_t& b1,
+           Snapshot& s2, size_t& b2, microseconds quiet) {
+  // Twice: the second round is the one that repeats.
+  for (int round = 0; round < 2; ++round) {
+    b1 = t.p->answer(key1, quiet).bytes;
+    s1 = Snapshot::of(t.p->screen());
+    b2 = t.p->answer(key2, quiet).bytes;
+    s2 = Snapshot::of(t.p->screen());
+  }
+}
+
+void start_transfers(TransferRun& t, const Options& o) {
+  microseconds quiet(o.quiet_ms * 1000);
+  t.p = std::make_unique<PtyProgram>(t.who);
+  if (t.p->collect(t.p->started_at(), quiet, microseconds(5'000'000)).bytes == 0) {
+    t.error = t.who.label + " wrote nothing";
+    return;
+  }
+  learn(t, "5", kF5, t.digit_screen, t.digit_bytes, t.reset_screen, t.reset_bytes, quiet);
+  t.rss_before_f5 = rss_of(*t.p);
+}
+
+void f5_rounds(TransferRun& t, int n) {
+  for (int i = 0; i < n && t.error.empty(); ++i) {
+    Answer a, b;
+    if (!t.p->answer_until("5", t.digit_screen, t.digit_bytes, a, milliseconds(3000)) ||
+        !t.p->answer_until(kF5, t.reset_screen, t.reset_bytes, b, milliseconds(3000))) {
+      t.error = t.who.label + ": F5 round " + std::to_string(i) + " did not show its screen";
+      return;
+    }
+    t.f5_ms.add(b.last_us / 1000);
+    t.f5_bytes.add(static_cast<double>(b.bytes));
+  }
+}
+
+void start_help(TransferRun& t, const Options& o) {
+  if (!t.error.empty()) return;
+  t.rss_after_f5 = rss_of(*t.p);
+  learn(t, kF1, kEnterKey, t.help_screen, t.help_bytes, t.main_screen, t.main_bytes,
+        microseconds(o.quiet_ms * 1000));
+  t.rss_before_help = rss_of(*t.p);
+}
+
+void help_rounds(TransferRun& t, int n) {
+  for (int i = 0; i < n && t.error.empty(); ++i) {
+    Answer a, b;
+    if (!t.p->answer_until(kF1, t.help_screen, t.help_bytes, a, milliseconds(3000)) ||
+        !t.p->answer_until(kEnterKey, t.main_screen, t.main_bytes, b, milliseconds(3000))) {
+      t.error = t.who.label + ": help trip " + std::to_string(i) + " did not show its screen";
+      return;
+    }
+    t.trip_ms.add((a.last_us + b.last_us) / 1000);
+    t.trip_bytes.add(static_cast<double>(a.bytes + b.bytes));
+  }
+}
+
+void finish_transfers(TransferRun& t) {
+  if (!t.p) return;
+  t.rss_after_help = rss_of(*t.p);
+  if (auto s = sample(t.p->pid())) t.hwm = s->hwm_kib;
+  t.p->stop();
+}
+
+// Runs both programs' loops in slices, one after the other, so that whatever
+// else the machine does falls on both alike.
+void run_transfers(TransferRun (&runs)[2], const Options& o) {
+  constexpr int kSlice = 500;
+  for (auto& t : runs) start_transfers(t, o);
+  for (int done = 0; done < o.transfers; done += kSlice) {
+    progress("\rF5: %d/%d ", done, o.transfers);
+    for (auto& t : runs) f5_rounds(t, std::min(kSlice, o.transfers - done));
+  }
+  for (auto& t : runs) start_help(t, o);
+  for (int done = 0; done < o.transfers; done += kSlice) {
+    progress("\rhelp: %d/%d ", done, o.transfers);
+    for (auto& t : runs) help_rounds(t, std::min(kSlice, o.transfers - done));
+  }
+  progress("\n");
+  for (auto& t : runs) finish_transfers(t);
+}
+
+// ---- Output ----
+
+std::string today() {
+  std::time_t now = std::time(nullptr);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", std::localtime(&now));
+  return buf;
+}
+
+std::string machine() {
+  struct utsname u {};
+  uname(&u);
+  return std::string(u.sysname) + " " + u.release + " " + u.machine + ", " +
+         std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " CPUs";
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--ours") {
+      o.ours = value();
+    } else if (a == "--peer") {
+      o.peer = value();
+    } else if (a == "--out") {
+      o.out = value();
+    } else if (a == "--reps") {
+      o.reps = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--transfers") {
+      o.transfers = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--idle-seconds") {
+      o.idle_seconds = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--quiet-ms") {
+      o.quiet_ms = std::max(5, std::atoi(value().c_str()));
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (o.ours.empty() || o.peer.empty()) return std::nullopt;
+  return o;
+}
+
+int run(const Options& o) {
+  const Contestant ours{"ours", o.ours};
+  const Contestant peer{"ncurses", o.peer};
+  const Contestant peer_tmux{"ncurses, TERM=tmux-256color", o.peer, "tmux-256color"};
+  Report report, tmux_report;
+  ScreenCheck check;
+  std::vector<std::string> errors;
+  auto start_time = Clock::now();
+
+  for (int rep = 0; rep < o.reps; ++rep) {
+    progress("\rsessions: %d/%d ", rep + 1, o.reps);
+    // Alternate who goes first.
+    Session a, b, c;
+    if (rep % 2 == 0) {
+      a = run_session(ours, o);
+      b = run_session(peer, o);
+      c = run_session(peer_tmux, o);
+    } else {
+      c = run_session(peer_tmux, o);
+      b = run_session(peer, o);
+      a = run_session(ours, o);
+    }
+    for (const Session* s : {&a, &b, &c}) {
+      if (!s->error.empty()) errors.push_back(s->error);
+    }
+    if (!a.error.empty() || !b.error.empty() || !c.error.empty()) continue;
+    add_session_rows(report, a, b, rep == 0);
+    add_session_rows(tmux_report, a, c, rep == 0);
+    check_session(check, "ncurses", a, b);
+    check_session(check, "ncurses (tmux-256color)", a, c);
+  }
+  progress("\n");
+
+  IdleFigures idle = run_idle(ours, peer, o);
+  std::string idle_label = "waiting " + std::to_string(o.idle_seconds) + " s for a key: ";
+  auto idle_row = [&](const std::string& what, Unit unit, Series(&s)[2]) {
+    Row& r = report.row(idle_label + what, unit);
+    r.ours = s[0];
+    r.peer = s[1];
+  };
+  idle_row("CPU time", Unit::kMillis, idle.cpu_ms);
+  idle_row("wake-ups (voluntary context switches)", Unit::kCount, idle.wakeups);
+  if (idle.strace_ok) idle_row("system calls (strace -c) (b)", Unit::kCount, idle.syscalls);
+  idle_row("bytes written", Unit::kBytes, idle.bytes);
+
+  TransferRun runs[2] = {TransferRun(ours), TransferRun(peer)};
+  run_transfers(runs, o);
+  std::string n = std::to_string(o.transfers);
+  auto both = [&](const std::string& what, Unit unit, auto get) {
+    Row& r = report.row(what, unit);
+    r.ours = get(runs[0]);
+    r.peer = get(runs[1]);
+  };
+  auto one = [](double v) {
+    Series s;
+    s.add(v);
+    return s;
+  };
+  both(n + " x F5: time per transfer (key to last byte)", Unit::kMillis,
+       [](TransferRun& t) { return t.f5_ms; });
+  both(n + " x F5: bytes per transfer", Unit::kBytes, [](TransferRun& t) { return t.f5_bytes; });
+  report.row(n + " x F5: bytes per transfer", Unit::kBytes).note =
+      least_note(runs[0].digit_screen, runs[0].reset_screen);
+  both(n + " x F5: resident memory before", Unit::kKib,
+       [&](TransferRun& t) { return one(static_cast<double>(t.rss_before_f5)); });
+  both(n + " x F5: resident memory growth", Unit::kKib,
+       [&](TransferRun& t) { return one(static_cast<double>(t.rss_after_f5 - t.rss_before_f5)); });
+  both(n + " x help and back: time per trip (F1 + Enter)", Unit::kMillis,
+       [](TransferRun& t) { return t.trip_ms; });
+  both(n + " x help and back: bytes per trip", Unit::kBytes,
+       [](TransferRun& t) { return t.trip_bytes; });
+  report.row(n + " x help and back: bytes per trip", Unit::kBytes).note =
+      "in: " + least_note(runs[0].main_screen, runs[0].help_screen) +
+      "; out: " + least_note(runs[0].help_screen, runs[0].main_screen);
+  both(n + " x help and back: resident memory growth", Unit::kKib, [&](TransferRun& t) {
+    return one(static_cast<double>(t.rss_after_help - t.rss_before_help));
+  });
+  both("peak resident memory (VmHWM) after all transfers", Unit::kKib,
+       [&](TransferRun& t) { return one(static_cast<double>(t.hwm)); });
+  for (auto& t : runs) {
+    if (!t.error.empty()) errors.push_back(t.error);
+  }
+  for (auto& t : runs) {
+    check.compare("after " + n + " F5 (" + t.who.label + ")", runs[0].reset_screen, t.reset_screen);
+    check.compare("help screen (" + t.who.label + ")", runs[0].help_screen, t.help_screen);
+  }
+
+  double minutes = std::chrono::duration<double>(Clock::now() - start_time).count() / 60;
+  std::ostringstream md;
+  md << "# Benchmark: our renderer beside ncurses\n\n";
+  md << "One run of `make bench`, " << today() << ", " << machine() << ", " << minutes
+     << " minutes.\n\n";
+  md << "- ours: `veltranox`, the real program (terminal backend and renderer).\n";
+  md << "- ncurses: `veltranox-ncurses`, the same calculator and screen model with ncurses "
+     << VX_NCURSES_VERSION << " (libncursesw) as its output layer, TERM=xterm-256color.\n";
+  md << "- Both on an 80x25 pseudo-terminal with LANG=C.UTF-8, keys written as an xterm sends "
+        "them; medians and worst cases of "
+     << o.reps << " repetitions (" << n << " for the transfer loops), programs taken in turn.\n\n";
+  md << report.markdown("ours", "ncurses") << "\n";
+  md << "(a) Insert changes nothing on the screen, so neither program writes anything; its time "
+        "is from the key to the program blocking again (a new voluntary context switch in "
+        "/proc).\n";
+  md << "(b) Counted by strace -c, attached to the program for the window.\n\n";
+  md << "Times run from the write of the key (or the fork, for start-up) to the last byte "
+        "before "
+     << o.quiet_ms
+     << " ms of silence; in the transfer loops, to the byte that completes the expected "
+        "screen. \"Least needed\": the cells that differ on the emulated screen and the UTF-8 "
+        "bytes of their glyphs, before any byte to place or colour them.\n\n";
+  md << "## ncurses under TERM=tmux-256color\n\n";
+  md << "The same sessions with the peer given TERM=tmux-256color (no bce or ech in that "
+        "entry, so erasing costs more):\n\n";
+  md << tmux_report.markdown("ours", "ncurses tmux-256color") << "\n";
+  md << "## Same screens\n\n";
+  if (check.differences.empty()) {
+    md << "All " << check.compared
+       << " screens compared (libvterm, cell by cell) were the same for both programs.\n";
+  } else {
+    md << check.differences.size() << " of " << check.compared << " screens differed:\n\n";
+    for (const auto& d : check.differences) md << "- " << d << "\n";
+  }
+  if (!errors.empty()) {
+    md << "\n## Errors\n\n";
+    for (const auto& e : errors) md << "- " << e << "\n";
+  }
+  std::string text = md.str();
+  std::fputs(text.c_str(), stdout);
+  if (!o.out.empty()) {
+    std::ofstream out(o.out);
+    out << text;
+    if (!out) {
+      std::fprintf(stderr, "vx_bench: cannot write %s\n", o.out.c_str());
+      return 1;
+    }
+  }
+  return errors.empty() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vx::bench
+
+int main(int argc, char** argv) {
+  auto o = vx::bench::parse(argc, argv);
+  if (!o) {
+    std::fputs(
+        "usage: vx_bench --ours PROGRAM --peer PROGRAM [--out FILE] [--reps N] "
+        "[--transfers N] [--idle-seconds S] [--quiet-ms MS]\n",
+        stderr);
+    return 2;
+  }
+  return vx::bench::run(*o);
+}

@@ -1,0 +1,96 @@
+// Medians, worst cases and the Markdown table.
+#include "bench/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace vx::bench {
+
+double Series::median() const {
+  if (values.empty()) return 0;
+  std::vector<double> v = values;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Series::worst() const {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+Row& Report::row(const std::string& figure, Unit unit, const std::string& note) {
+  for (Row& r : rows_) {
+    if (r.figure == figure) return r;
+  }
+  rows_.push_back(Row{figure, unit, {}, {}, note});
+  return rows_.back();
+}
+
+std::string format_value(double v, Unit unit) {
+  char buf[64];
+  switch (unit) {
+    case Unit::kMillis:
+      std::snprintf(buf, sizeof buf, "%.3f", v);
+      break;
+    case Unit::kBytes:
+    case Unit::kCount:
+    case Unit::kKib:
+      if (std::fabs(v - std::round(v)) < 1e-9) {
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+      } else {
+        std::snprintf(buf, sizeof buf, "%.1f", v);
+      }
+      break;
+  }
+  return buf;
+}
+
+namespace {
+
+const char* unit_name(Unit u) {
+  switch (u) {
+    case Unit::kBytes:
+      return "B";
+    case Unit::kMillis:
+      return "ms";
+    case Unit::kCount:
+      return "";
+    case Unit::kKib:
+      return "KiB";
+  }
+  return "";
+}
+
+std::string ratio(const Row& r) {
+  if (r.ours.empty() || r.peer.empty()) return "n/a";
+  double a = r.ours.median(), b = r.peer.median();
+  if (a == 0 && b == 0) return "equal (0)";
+  if (b == 0) return "n/a (ncurses 0)";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", a / b);
+  return buf;
+}
+
+std::string cell(const Series& s, Unit u, bool worst) {
+  if (s.empty()) return "n/a";
+  return format_value(worst ? s.worst() : s.median(), u);
+}
+
+}  // namespace
+
+std::string Report::markdown(const std::string& ours_label, const std::string& peer_label) const {
+  std::ostringstream os;
+  os << "| figure | unit | " << ours_label << " median | " << ours_label << " worst | "
+     << peer_label << " median | " << peer_label << " worst | ours / ncurses | least needed |\n";
+  os << "|---|---|---:|---:|---:|---:|---:|---|\n";
+  for (const Row& r : rows_) {
+    os << "| " << r.figure << " | " << unit_name(r.unit) << " | " << cell(r.ours, r.unit, false)
+       << " | " << cell(r.ours, r.unit, true) << " | " << cell(r.peer, r.unit, false) << " | "
+       << cell(r.peer, r.unit, true) << " | " << ratio(r) << " | " << r.note << " |\n";
+  }
+  return os.str();
+}
+
+}  // namespace vx::bench

@@ -1,0 +1,40 @@
+// The benchmark's figures: samples per program, their median and worst, and
+// the table that sets our program beside the ncurses peer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx::bench {
+
+struct Series {
+  std::vector<double> values;
+  void add(double v) { values.push_back(v); }
+  bool empty() const { return values.empty(); }
+  double median() const;
+  double worst() const;  // the largest
+};
+
+enum class Unit { kBytes, kMillis, kCount, kKib };
+
+struct Row {
+  std::string figure;
+  Unit unit = Unit::kCount;
+  Series ours, peer;
+  std::string note;  // e.g. the cells the change needs
+};
+
+class Report {
+ public:
+  Row& row(const std::string& figure, Unit unit, const std::string& note = "");
+  // The table in Markdown: median and worst for each program, and the ratio
+  // of the medians.
+  std::string markdown(const std::string& ours_label, const std::string& peer_label) const;
+
+ private:
+  std::vector<Row> rows_;
+};
+
+std::string format_value(double v, Unit unit);
+
+}  // namespace vx::bench
