@@ -47,3 +47,26 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -DVELTRANOX_BENCH=ON -DVELTRANOX_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target veltranox veltranox-ncurses vx_bench
 	bash bench/run.sh $(BENCH_BUILD)
+
+# Fuzzing (fuzz/): libFuzzer targets built with clang and the sanitizers in
+# their own build directory. `make fuzz` runs each FUZZ_SECONDS, `make
+# fuzz-short` each FUZZ_SHORT_SECONDS (for CI). A crash fails the target and
+# leaves its input in $(FUZZ_BUILD)/fuzz-work/<target>/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SHORT_SECONDS ?= 12
+
+.PHONY: deps-fuzz fuzz-build fuzz fuzz-short
+
+deps-fuzz:
+	@bash tools/install-deps.sh build fuzz
+
+fuzz-build: deps-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DVELTRANOX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-short: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)

@@ -11,7 +11,7 @@ for group in "$@"; do
     build) want+=(cmake g++ make pkg-config) ;;
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db) ;;
     bench) want+=(libbenchmark-dev libncurses-dev libvterm-dev strace) ;;
-    fuzz) want+=(clang libclang-rt-14-dev) ;;
+    fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
