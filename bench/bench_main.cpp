@@ -5,6 +5,7 @@
 //
 // Usage: vx_bench --ours PROGRAM --peer PROGRAM [--out FILE] [--reps N]
 //                 [--transfers N] [--idle-seconds S] [--quiet-ms MS]
+#include <sys/prctl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -546,6 +547,8 @@ int run(const Options& o) {
 }  // namespace vx::bench
 
 int main(int argc, char** argv) {
+  // Short sleeps as asked for, not stretched by the default 50 us slack.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
   auto o = vx::bench::parse(argc, argv);
   if (!o) {
     std::fputs(

@@ -3,6 +3,7 @@
 #include "console/renderer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -240,9 +241,18 @@ void Renderer::repaint_notice(std::string& out) {
 }
 
 void Renderer::draw_cells(const Screen& screen, std::string& out) {
+  static_assert(sizeof(Cell) == 3, "rows are compared as bytes");
   for (int r = 1; r <= drawn_rows_; ++r) {
+    // Most rows, and most cells, are unchanged and already in their
+    // plainest form.
+    if (std::memcmp(&shown(r, 1), &screen.at(r, 1), sizeof(Cell) * kCols) == 0) continue;
     for (int c = 1; c <= kCols;) {
-      Cell want = plain(screen.at(r, c));
+      const Cell& raw = screen.at(r, c);
+      if (shown(r, c) == raw) {
+        ++c;
+        continue;
+      }
+      Cell want = plain(raw);
       if (shown(r, c) == want) {
         ++c;
         continue;
