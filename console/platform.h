@@ -19,8 +19,9 @@ class Platform {
   virtual int64_t now_ms() = 0;
 
   // Appends to `out` the keys that have arrived, in order.
-  // With wait false it never blocks. With wait true and no key at hand it
-  // first shows `screen`, then blocks until a key arrives, the clock reaches
+  // With wait false it never blocks. With wait true (which the console asks
+  // for only right after a look with wait false found nothing) it first
+  // shows `screen`, then blocks until a key arrives, the clock reaches
   // deadline_ms (-1: no deadline) or something else needs a look (a resize,
   // say); it may then return with no key at all.
   virtual void read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,

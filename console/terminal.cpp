@@ -117,8 +117,9 @@ void TerminalPlatform::suspend(const Screen& screen) {
   present(screen);
 }
 
+// The flags are what counts; the wake pipe only ends a wait, and is emptied
+// when a wait ends by it, so a key costs no read of it.
 void TerminalPlatform::handle_signals(const Screen& screen) {
-  guard::drain_wake();
   if (int sig = guard::take_termination()) guard::die_by(sig);
   if (guard::take_suspend()) suspend(screen);
   if (guard::take_resume()) {
@@ -135,8 +136,10 @@ void TerminalPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t 
   struct pollfd fds[2] = {{in_fd_, POLLIN, 0}, {guard::wake_fd(), POLLIN, 0}};
   const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
 
-  // What has arrived already, without waiting.
-  if (poll(fds, 1, 0) > 0) {
+  // What has arrived already, without waiting. A wait comes straight after
+  // such a look by the console, so it goes to poll(2) at once: input there
+  // ends it without delay.
+  if (!wait && poll(fds, 1, 0) > 0) {
     if (fds[0].revents & POLLIN) {
       read_input(out);
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -166,6 +169,7 @@ void TerminalPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t 
   } else if (ready < 0 && errno != EINTR) {
     terminal_gone();
   }
+  if (ready > 0 && (fds[1].revents & POLLIN)) guard::drain_wake();
   handle_signals(screen);
   decoder_.advance(now_ms(), out);
 }
