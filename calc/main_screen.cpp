@@ -1,6 +1,7 @@
 // Drawing the main screen and taking the five entries.
 #include "calc/main_screen.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ constexpr std::string_view kInstruction =
     "                       ENTER A ZERO FOR THE UNKNOWN VALUE";
 
 constexpr int kFieldCol = 55;
+constexpr int kLastInnerCol = 79;
 constexpr int16_t kFieldLength = 8;
 
 struct Prompt {
@@ -105,7 +107,11 @@ void enter_values(Console& con, CalcState& state) {
     NumericField(con, value, kFieldLength).run();
     con.move_cursor(p.row, kFieldCol);
     put_number(con, value);
-    con.put_line("       ");
+    // Seven blanks cover what the field showed. The longest echoes (a
+    // subnormal such as 4D-324 shows 16 digits and a three-digit exponent)
+    // leave room for fewer before the border; the blanks then stop at
+    // column 79 rather than wrap onto the next row and erase its border.
+    con.put_line(std::string(std::clamp(kLastInnerCol + 1 - con.cursor_col(), 0, 7), ' '));
   }
 }
 

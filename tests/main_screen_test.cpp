@@ -96,6 +96,16 @@ TEST_F(MainScreen, EchoIsTheNumberTextAndEightBlanks) {
   for (int col = 55; col <= 67; ++col) EXPECT_EQ(s.at(10, col).fg, 11) << col;
 }
 
+TEST_F(MainScreen, LongestEchoStopsBeforeTheBorder) {
+  keys("4D-324\r");  // the smallest subnormal: 16 digits and a 3-digit exponent
+  run();
+  const Screen& s = last_wait();
+  EXPECT_EQ(s.row_bytes(10, 55, 25), " 4.94065645841247D-324   ");
+  EXPECT_EQ(s.at(10, 80).ch, 0xBA);
+  EXPECT_EQ(s.at(11, 1).ch, 0xBA) << "the echo wrapped onto the next row";
+  EXPECT_EQ(s.row_bytes(11, 2, 53), "                               ............ R.P.M. : ");
+}
+
 TEST_F(MainScreen, CreditRowHasTheNoticeAndTheVersionLabel) {
   std::string credit = credit_text();
   ASSERT_EQ(credit.size(), 78u);
