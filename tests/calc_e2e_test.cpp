@@ -3,95 +3,20 @@
 // screen, the help and exit screens cell by cell against the screen model,
 // and the terminal as it is left at the end.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "calc/flow.h"
-#include "console/cp437.h"
-#include "console/scripted_platform.h"
+#include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
 
 namespace vx::test {
 namespace {
 
-constexpr std::string_view kF1 = "\x1bOP";
-constexpr std::string_view kF5 = "\x1b[15~";
-constexpr std::string_view kF10 = "\x1b[21~";
+constexpr std::string_view kF1 = kF1Bytes;
+constexpr std::string_view kF5 = kF5Bytes;
+constexpr std::string_view kF10 = kF10Bytes;
 constexpr std::string_view kShiftF10 = "\x1b[21;2~";
 constexpr std::string_view kLeft = "\x1b[D";
-
-// The termios of a pseudo-terminal nobody has touched: what the program
-// found when it started.
-struct termios fresh_termios() {
-  int master = -1, slave = -1;
-  struct termios t {};
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
-    tcgetattr(slave, &t);
-    close(master);
-    close(slave);
-  }
-  return t;
-}
-
-// The screen model after the same keys, in-process: what the terminal must show.
-Screen model_after(std::string_view keys) {
-  ScriptedPlatform platform;
-  platform.key_gap_ms = 1;
-  Console con(platform);
-  Screen last;
-  platform.on_wait = [&](const Screen& s) { last = s; };
-  // Keys as the decoder delivers them for the byte forms used here.
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys.substr(i, kF1.size()) == kF1) {
-      platform.type(KeyPress::extended(scan::kF1));
-      i += kF1.size() - 1;
-    } else {
-      platform.type(KeyPress::character(static_cast<uint8_t>(keys[i])));
-    }
-  }
-  try {
-    run_calculator(con);
-  } catch (const ScriptExhausted&) {
-  }
-  return last;
-}
-
-// n cells of row r from column c, as UTF-8.
-std::string text_at(const PtySession& s, int r, int c, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s.cell(r, c + i).utf8();
-  return out;
-}
-
-int ansi_index(int pc) {
-  return std::array{0, 4, 2, 6, 1, 5, 3, 7}[pc & 7];
-}
-
-// Every cell of rows 1..rows as the terminal shows it against the model:
-// glyph, colours and blink.
-::testing::AssertionResult shows_model(const PtySession& s, const Screen& model, int rows) {
-  auto out = ::testing::AssertionFailure();
-  int bad = 0;
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell& want = model.at(r, c);
-      TermCell got = s.cell(r, c);
-      char32_t glyph = cp437_unicode(want.ch);
-      int fg = ansi_index(want.fg) + ((want.fg & 8) ? 8 : 0);
-      int bg = ansi_index(want.bg);
-      bool ok = got.chars == std::u32string(1, glyph) && got.fg == TermColor::indexed(fg) &&
-                got.bg == TermColor::indexed(bg) && got.blink == (want.fg >= 16);
-      if (!ok && ++bad <= 5) {
-        out << "\nrow " << r << " col " << c << ": got '" << got.utf8() << "' " << got.fg << "/"
-            << got.bg << (got.blink ? " blink" : "") << ", want " << describe(want);
-      }
-    }
-  }
-  if (bad == 0) return ::testing::AssertionSuccess();
-  return out << "\n(" << bad << " cells differ)\n" << s.screen_text();
-}
 
 class Calculator : public ::testing::Test {
  protected:
@@ -101,14 +26,6 @@ class Calculator : public ::testing::Test {
     ASSERT_TRUE(s.started());
     ASSERT_TRUE(s.wait_until([](const PtySession& p) { return in_field(p, 10); }))
         << s.screen_text();
-  }
-  // The field on row r is open: its cursor cell blinks white on red.
-  static bool in_field(const PtySession& p, int row) {
-    for (int col = 55; col <= 63; ++col) {
-      TermCell c = p.cell(row, col);
-      if (c.blink && c.bg == TermColor::indexed(1)) return true;
-    }
-    return false;
   }
   bool wait_row(int row, std::string_view text) {
     return s.wait_until(
@@ -151,14 +68,14 @@ TEST_F(Calculator, MainScreenMatchesTheModelCellByCell) {
   s.send("3.23\r2500\r0\r29\r\r");
   ASSERT_TRUE(wait_row(20, "HIT ANY KEY"));
   ASSERT_TRUE(s.settle());
-  EXPECT_TRUE(shows_model(s, model_after("3.23\r2500\r0\r29\r\r"), 25));
+  EXPECT_TRUE(shows_model(s, model_after(decode({"3.23\r2500\r0\r29\r\r"}))));
 }
 
 TEST_F(Calculator, HelpScreenMatchesTheModelCellByCell) {
   s.send(kF1);
   ASSERT_TRUE(on_help()) << s.screen_text();
   ASSERT_TRUE(s.settle());
-  EXPECT_TRUE(shows_model(s, model_after(kF1), 25));
+  EXPECT_TRUE(shows_model(s, model_after(decode({std::string(kF1)}))));
 }
 
 TEST_F(Calculator, FunctionKeysFromTheMainScreen) {
@@ -225,16 +142,7 @@ TEST_F(Calculator, ExitScreenMatchesTheModelAndTheTerminalIsLeftAsFound) {
   ASSERT_TRUE(wait_row(21, "Press any key to exit this screen"));
   ASSERT_TRUE(s.settle());
   // The model at the same point: the prompt after the pause.
-  ScriptedPlatform platform;
-  Console con(platform);
-  Screen model;
-  platform.on_wait = [&](const Screen& sc) { model = sc; };
-  platform.type(KeyPress::extended(scan::kF10));
-  try {
-    run_calculator(con);
-  } catch (const ScriptExhausted&) {
-  }
-  EXPECT_TRUE(shows_model(s, model, 25));
+  EXPECT_TRUE(shows_model(s, model_after({KeyPress::extended(scan::kF10)})));
   EXPECT_TRUE(s.alt_screen());
   EXPECT_FALSE(s.cursor_visible());
   s.send(kF1);  // no longer trapped: ends the program like any key

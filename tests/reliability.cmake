@@ -10,7 +10,7 @@ target_link_libraries(reliability_crash PRIVATE console)
 add_vx_test(reliability_tests
   SOURCES reliability_signals_test.cpp reliability_hangup_test.cpp
           reliability_input_test.cpp reliability_startup_test.cpp
-  LIBS calc vx_harness)
+  LIBS vx_calc_terminal)
 target_compile_definitions(reliability_tests PRIVATE
   VELTRANOX_BIN="$<TARGET_FILE:veltranox>"
   LAUNCH_BIN="$<TARGET_FILE:reliability_launch>"

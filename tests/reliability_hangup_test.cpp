@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
 
 namespace vx::test {
@@ -54,15 +55,6 @@ pid_t child_of(pid_t parent) {
   pid_t pid = 0;
   f >> pid;
   return pid;
-}
-
-bool in_first_field(const PtySession& s) {
-  if (s.row_text(2).find("VELTRANOX") == std::string::npos) return false;
-  for (int col = 55; col <= 63; ++col) {
-    TermCell c = s.cell(10, col);
-    if (c.blink && c.bg == TermColor::indexed(1)) return true;
-  }
-  return false;
 }
 
 struct HangupCase {

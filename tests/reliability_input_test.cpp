@@ -24,6 +24,7 @@
 #include "console/key_decoder.h"
 #include "console/scripted_platform.h"
 #include "console/traps.h"
+#include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
 
 namespace vx::test {
@@ -32,8 +33,8 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kF5 = "\x1b[15~";
-constexpr std::string_view kF10 = "\x1b[21~";
+constexpr std::string_view kF5 = kF5Bytes;
+constexpr std::string_view kF10 = kF10Bytes;
 
 // Peak resident memory allowed after the flood. Sanitizers keep shadow
 // memory and quarantines, so there the figure says little.
@@ -42,63 +43,6 @@ constexpr long kMaxHwmKib = 128 * 1024;
 #else
 constexpr long kMaxHwmKib = 16 * 1024;
 #endif
-
-// The keys the terminal backend makes of these chunks of bytes, each chunk
-// arriving a little after the one before (well inside the Escape wait).
-std::vector<KeyPress> decode(const std::vector<std::string>& chunks) {
-  KeyDecoder d;
-  std::vector<KeyPress> keys;
-  int64_t t = 0;
-  for (const std::string& c : chunks) d.feed(c, t += 10, keys);
-  d.advance(t + 10 * KeyDecoder::kEscapeWaitMs, keys);
-  return keys;
-}
-
-// The screen model once the calculator has read these keys one at a time:
-// what the terminal must show.
-Screen model_after(const std::vector<KeyPress>& keys) {
-  ScriptedPlatform platform;
-  platform.key_gap_ms = 1;
-  Console con(platform);
-  Screen last;
-  platform.on_wait = [&](const Screen& s) { last = s; };
-  for (KeyPress k : keys) platform.type(k);
-  try {
-    run_calculator(con);
-  } catch (const ScriptExhausted&) {
-  }
-  return last;
-}
-
-int ansi_index(int pc) {
-  return std::array{0, 4, 2, 6, 1, 5, 3, 7}[pc & 7];
-}
-
-// Every cell of the terminal against the model: glyph, colours, blink.
-::testing::AssertionResult shows_model(const PtySession& s, const Screen& model) {
-  auto out = ::testing::AssertionFailure();
-  int bad = 0;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell& want = model.at(r, c);
-      TermCell got = s.cell(r, c);
-      int fg = ansi_index(want.fg) + ((want.fg & 8) ? 8 : 0);
-      char32_t glyph = cp437_unicode(want.ch);
-      // A blank shows no foreground: its colour and blink are not seen.
-      bool fg_ok =
-          glyph == U' ' || (got.fg == TermColor::indexed(fg) && got.blink == (want.fg >= 16));
-      bool ok = got.chars == std::u32string(1, glyph) && fg_ok &&
-                got.bg == TermColor::indexed(ansi_index(want.bg)) && !got.bold && !got.underline &&
-                !got.reverse;
-      if (!ok && ++bad <= 5) {
-        out << "\nrow " << r << " col " << c << ": got '" << got.utf8() << "' " << got.fg << "/"
-            << got.bg << (got.blink ? " blink" : "") << ", want " << describe(want);
-      }
-    }
-  }
-  if (bad == 0) return ::testing::AssertionSuccess();
-  return out << "\n(" << bad << " cells differ)\n" << s.screen_text();
-}
 
 bool same_as_model(const PtySession& s, const Screen& model) {
   return static_cast<bool>(shows_model(s, model));
@@ -178,15 +122,6 @@ long vm_hwm_kib(pid_t pid) {
     if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
   }
   return -1;
-}
-
-bool in_first_field(const PtySession& s) {
-  if (s.row_text(2).find("VELTRANOX") == std::string::npos) return false;
-  for (int col = 55; col <= 63; ++col) {
-    TermCell c = s.cell(10, col);
-    if (c.blink && c.bg == TermColor::indexed(1)) return true;
-  }
-  return false;
 }
 
 // How long a typed digit takes to show in the freshly cleared first field.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
 
 namespace vx::test {
@@ -27,7 +28,7 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kF10 = "\x1b[21~";
+constexpr std::string_view kF10 = kF10Bytes;
 // What the terminal shows before the program starts, to check that the
 // program gives the main screen back untouched.
 constexpr std::string_view kBefore = "before the program";
@@ -39,17 +40,6 @@ const bool g_no_cores = [] {
   return setrlimit(RLIMIT_CORE, &none) == 0;
 }();
 
-struct termios fresh_termios() {
-  int master = -1, slave = -1;
-  struct termios t {};
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
-    tcgetattr(slave, &t);
-    close(master);
-    close(slave);
-  }
-  return t;
-}
-
 // Runs argv after printing kBefore on the main screen; exec keeps the
 // program (or the launcher) the session leader.
 std::vector<std::string> after_banner(const std::vector<std::string>& argv) {
@@ -58,16 +48,6 @@ std::vector<std::string> after_banner(const std::vector<std::string>& argv) {
   std::vector<std::string> out = {"/bin/sh", "-c", cmd, "sh"};
   out.insert(out.end(), argv.begin(), argv.end());
   return out;
-}
-
-// The field on row 10 is open: its cursor cell blinks on red.
-bool in_first_field(const PtySession& s) {
-  if (s.row_text(2).find("VELTRANOX") == std::string::npos) return false;
-  for (int col = 55; col <= 63; ++col) {
-    TermCell c = s.cell(10, col);
-    if (c.blink && c.bg == TermColor::indexed(1)) return true;
-  }
-  return false;
 }
 
 // The terminal as the program found it: modes, cursor shown where it was,

@@ -1,0 +1,46 @@
+// What the calculator looks like from a terminal, for the end-to-end tests:
+// the bytes of its keys, where its fields open, the screen model a run of keys
+// leads to, and a cell-by-cell comparison of a terminal with that model.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key.h"
+#include "console/screen.h"
+#include "tests/harness/pty_session.h"
+
+namespace vx::test {
+
+// Function keys as xterm sends them.
+inline constexpr std::string_view kF1Bytes = "\x1bOP";
+inline constexpr std::string_view kF5Bytes = "\x1b[15~";
+inline constexpr std::string_view kF10Bytes = "\x1b[21~";
+
+// The termios of a pseudo-terminal nobody has touched: what the program
+// finds when it starts.
+struct termios fresh_termios();
+
+// The field on the given row is open: its cursor cell blinks on red.
+bool in_field(const PtySession& s, int row);
+// The main screen waits in the axle field.
+bool in_first_field(const PtySession& s);
+// n cells of row r from column c, as UTF-8.
+std::string text_at(const PtySession& s, int r, int c, int n);
+
+// The keys the terminal backend makes of these chunks of bytes, each chunk a
+// little after the one before (well inside the Escape wait).
+std::vector<KeyPress> decode(const std::vector<std::string>& chunks);
+// The calculator's screen model once it has read these keys one at a time.
+Screen model_after(const std::vector<KeyPress>& keys);
+
+// Every cell of rows 1..rows of the terminal against the model: glyph,
+// colours, blink (a blank's foreground cannot be seen and is not compared),
+// and no bold, underline or reverse.
+::testing::AssertionResult shows_model(const PtySession& s, const Screen& model, int rows = kRows);
+
+}  // namespace vx::test
