@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
+#include <string>
 
 #include "calc/flow.h"
 #include "console/console.h"
@@ -35,6 +37,14 @@ bool in_field(const PtySession& s, int row) {
 
 bool in_first_field(const PtySession& s) {
   return s.row_text(2).find("VELTRANOX") != std::string::npos && in_field(s, 10);
+}
+
+pid_t child_of(pid_t parent) {
+  std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                  "/children");
+  pid_t pid = 0;
+  f >> pid;
+  return pid;
 }
 
 std::string text_at(const PtySession& s, int r, int c, int n) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string>
@@ -29,6 +30,8 @@ struct termios fresh_termios();
 bool in_field(const PtySession& s, int row);
 // The main screen waits in the axle field.
 bool in_first_field(const PtySession& s);
+// The first child of a process (the program a launcher runs), or 0.
+pid_t child_of(pid_t parent);
 // n cells of row r from column c, as UTF-8.
 std::string text_at(const PtySession& s, int r, int c, int n);
 

@@ -49,14 +49,6 @@ std::optional<ProcStat> proc_stat(pid_t pid) {
   return st;
 }
 
-pid_t child_of(pid_t parent) {
-  std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                  "/children");
-  pid_t pid = 0;
-  f >> pid;
-  return pid;
-}
-
 struct HangupCase {
   const char* name;
   std::vector<std::string> launch;  // launcher options; empty: the program alone

@@ -119,15 +119,6 @@ bool in_mask(const std::string& hex, int sig) {
   return (mask >> (sig - 1)) & 1;
 }
 
-// The only child of the launcher: the program it runs.
-pid_t child_of(pid_t parent) {
-  std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                  "/children");
-  pid_t pid = 0;
-  f >> pid;
-  return pid;
-}
-
 // The system call the process is blocked in, or -1 when it is running or not
 // in one.
 long blocked_syscall(pid_t pid) {
