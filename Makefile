@@ -20,11 +20,18 @@ build: deps-build $(BUILD)/CMakeCache.txt
 	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: no test library is needed or built.
+run: deps-build $(BUILD)/CMakeCache.txt
+	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
+	cmake --build $(BUILD) -j $(JOBS) --target veltranox
 	./$(BUILD)/veltranox
 
-test: deps-test build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# Configured again after the test libraries are installed, so that a build
+# directory first set up by `make run` picks them up.
+test: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # PREFIX (default /usr/local) and DESTDIR are honoured.
 PREFIX ?= /usr/local

@@ -1,11 +1,11 @@
-// Program entry: checks for a terminal and runs the calculator on it.
+// Program entry: puts the calculator on the platform it was built for.
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "backends/posix/terminal_platform.h"
 #include "calc/flow.h"
 #include "console/console.h"
-#include "console/terminal.h"
 
 int main() {
   if (!vx::TerminalPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) {

@@ -175,11 +175,11 @@ Snapshot blank_screen() {
 
 void add_session_rows(Report& report, const Session& ours, const Session& other, bool first) {
   static const Snapshot blank = blank_screen();
-  report.row("start to first complete main screen", Unit::kMillis)
+  report.row("start to first complete main screen", Unit::MILLIS)
       .ours.add(ours.first.last_us / 1000);
-  report.row("start to first complete main screen", Unit::kMillis)
+  report.row("start to first complete main screen", Unit::MILLIS)
       .peer.add(other.first.last_us / 1000);
-  Row& frame = report.row("first frame (everything written up to it)", Unit::kBytes);
+  Row& frame = report.row("first frame (everything written up to it)", Unit::BYTES);
   if (first) frame.note = least_note(blank, ours.first_screen);
   frame.ours.add(static_cast<double>(ours.first.bytes));
   frame.peer.add(static_cast<double>(other.first.bytes));
@@ -193,20 +193,20 @@ void add_session_rows(Report& report, const Session& ours, const Session& other,
     const Step* a = ours.find(s.step);
     const Step* b = other.find(s.step);
     if (!a || !b) continue;
-    Row& bytes = report.row(std::string(s.label) + ": bytes", Unit::kBytes);
+    Row& bytes = report.row(std::string(s.label) + ": bytes", Unit::BYTES);
     if (first) bytes.note = least_note(a->before, a->after);
     bytes.ours.add(static_cast<double>(a->answer.bytes));
     bytes.peer.add(static_cast<double>(b->answer.bytes));
     std::string time_label =
         std::string(s.label) + (std::string(s.step) == "Insert" ? ": time until waiting again (a)"
                                                                 : ": time to last byte");
-    Row& time = report.row(time_label, Unit::kMillis);
+    Row& time = report.row(time_label, Unit::MILLIS);
     time.ours.add(a->ms);
     time.peer.add(b->ms);
   }
-  report.row("peak resident memory (VmHWM), one session", Unit::kKib)
+  report.row("peak resident memory (VmHWM), one session", Unit::KIB)
       .ours.add(static_cast<double>(ours.hwm_kib));
-  report.row("peak resident memory (VmHWM), one session", Unit::kKib)
+  report.row("peak resident memory (VmHWM), one session", Unit::KIB)
       .peer.add(static_cast<double>(other.hwm_kib));
 }
 
@@ -445,10 +445,10 @@ int run(const Options& o) {
     r.ours = s[0];
     r.peer = s[1];
   };
-  idle_row("CPU time", Unit::kMillis, idle.cpu_ms);
-  idle_row("wake-ups (voluntary context switches)", Unit::kCount, idle.wakeups);
-  if (idle.strace_ok) idle_row("system calls (strace -c) (b)", Unit::kCount, idle.syscalls);
-  idle_row("bytes written", Unit::kBytes, idle.bytes);
+  idle_row("CPU time", Unit::MILLIS, idle.cpu_ms);
+  idle_row("wake-ups (voluntary context switches)", Unit::COUNT, idle.wakeups);
+  if (idle.strace_ok) idle_row("system calls (strace -c) (b)", Unit::COUNT, idle.syscalls);
+  idle_row("bytes written", Unit::BYTES, idle.bytes);
 
   TransferRun runs[2] = {TransferRun(ours), TransferRun(peer)};
   run_transfers(runs, o);
@@ -463,26 +463,26 @@ int run(const Options& o) {
     s.add(v);
     return s;
   };
-  both(n + " x F5: time per transfer (key to last byte)", Unit::kMillis,
+  both(n + " x F5: time per transfer (key to last byte)", Unit::MILLIS,
        [](TransferRun& t) { return t.f5_ms; });
-  both(n + " x F5: bytes per transfer", Unit::kBytes, [](TransferRun& t) { return t.f5_bytes; });
-  report.row(n + " x F5: bytes per transfer", Unit::kBytes).note =
+  both(n + " x F5: bytes per transfer", Unit::BYTES, [](TransferRun& t) { return t.f5_bytes; });
+  report.row(n + " x F5: bytes per transfer", Unit::BYTES).note =
       least_note(runs[0].digit_screen, runs[0].reset_screen);
-  both(n + " x F5: resident memory before", Unit::kKib,
+  both(n + " x F5: resident memory before", Unit::KIB,
        [&](TransferRun& t) { return one(static_cast<double>(t.rss_before_f5)); });
-  both(n + " x F5: resident memory growth", Unit::kKib,
+  both(n + " x F5: resident memory growth", Unit::KIB,
        [&](TransferRun& t) { return one(static_cast<double>(t.rss_after_f5 - t.rss_before_f5)); });
-  both(n + " x help and back: time per trip (F1 + Enter)", Unit::kMillis,
+  both(n + " x help and back: time per trip (F1 + Enter)", Unit::MILLIS,
        [](TransferRun& t) { return t.trip_ms; });
-  both(n + " x help and back: bytes per trip", Unit::kBytes,
+  both(n + " x help and back: bytes per trip", Unit::BYTES,
        [](TransferRun& t) { return t.trip_bytes; });
-  report.row(n + " x help and back: bytes per trip", Unit::kBytes).note =
+  report.row(n + " x help and back: bytes per trip", Unit::BYTES).note =
       "in: " + least_note(runs[0].main_screen, runs[0].help_screen) +
       "; out: " + least_note(runs[0].help_screen, runs[0].main_screen);
-  both(n + " x help and back: resident memory growth", Unit::kKib, [&](TransferRun& t) {
+  both(n + " x help and back: resident memory growth", Unit::KIB, [&](TransferRun& t) {
     return one(static_cast<double>(t.rss_after_help - t.rss_before_help));
   });
-  both("peak resident memory (VmHWM) after all transfers", Unit::kKib,
+  both("peak resident memory (VmHWM) after all transfers", Unit::KIB,
        [&](TransferRun& t) { return one(static_cast<double>(t.hwm)); });
   for (auto& t : runs) {
     if (!t.error.empty()) errors.push_back(t.error);

@@ -31,12 +31,12 @@ Row& Report::row(const std::string& figure, Unit unit, const std::string& note) 
 std::string format_value(double v, Unit unit) {
   char buf[64];
   switch (unit) {
-    case Unit::kMillis:
+    case Unit::MILLIS:
       std::snprintf(buf, sizeof buf, "%.3f", v);
       break;
-    case Unit::kBytes:
-    case Unit::kCount:
-    case Unit::kKib:
+    case Unit::BYTES:
+    case Unit::COUNT:
+    case Unit::KIB:
       if (std::fabs(v - std::round(v)) < 1e-9) {
         std::snprintf(buf, sizeof buf, "%.0f", v);
       } else {
@@ -51,13 +51,13 @@ namespace {
 
 const char* unit_name(Unit u) {
   switch (u) {
-    case Unit::kBytes:
+    case Unit::BYTES:
       return "B";
-    case Unit::kMillis:
+    case Unit::MILLIS:
       return "ms";
-    case Unit::kCount:
+    case Unit::COUNT:
       return "";
-    case Unit::kKib:
+    case Unit::KIB:
       return "KiB";
   }
   return "";

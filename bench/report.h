@@ -15,11 +15,11 @@ struct Series {
   double worst() const;  // the largest
 };
 
-enum class Unit { kBytes, kMillis, kCount, kKib };
+enum class Unit { BYTES, MILLIS, COUNT, KIB };
 
 struct Row {
   std::string figure;
-  Unit unit = Unit::kCount;
+  Unit unit = Unit::COUNT;
   Series ours, peer;
   std::string note;  // e.g. the cells the change needs
 };

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "calc/build_settings.h"
-#include "calc/solver.h"
+#include "calc/screen_parts.h"
+#include "console/key_wait.h"
 
 namespace vx {
 
@@ -51,13 +52,9 @@ void show_exit_screen(Console& con, PointId prompt_step) {
   con.timer_on();
   con.set_timer_target(1, prompt_step);
   // The pause: keys are read and lost until the timer moves on to the
-  // prompt step, or Ctrl+K goes there at once.
-  while (true) {
-    con.event_point();
-    std::optional<KeyPress> key = con.poll_key();
-    if (key && *key == KeyPress::character(kCtrlK)) break;
+  // prompt step, or Ctrl+K ends it and the caller goes there at once.
+  while (wait_for_key(con) != KeyPress::character(kCtrlK)) {
   }
-  show_exit_prompt(con);
 }
 
 void show_exit_prompt(Console& con) {

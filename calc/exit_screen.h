@@ -11,8 +11,9 @@
 namespace vx {
 
 // Turns the key traps off, shows the farewell text and pauses one second,
-// reading and dropping keys; the timer then transfers to prompt_step (or
-// Ctrl+K goes there at once), which is show_exit_prompt.
+// reading and dropping keys. The timer then transfers to prompt_step, which
+// runs show_exit_prompt; Ctrl+K ends the pause at once by returning, and the
+// caller goes on at prompt_step.
 void show_exit_screen(Console& con, PointId prompt_step);
 // The prompt step: asks for a key, then colours 7 on 0, a cleared screen,
 // and the end of the program.

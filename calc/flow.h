@@ -3,6 +3,8 @@
 // and F10 traps leading to the help screen, the reset point and the exit screen.
 #pragma once
 
+#include <optional>
+
 #include "calc/calc_state.h"
 #include "console/console.h"
 #include "console/transfer.h"
@@ -23,6 +25,11 @@ enum FlowPoint : PointId {
 int run_calculator(Console& con);
 // The same on a state the caller owns, so that tests can look at it.
 int run_calculator(Console& con, CalcState& state);
+
+// Runs one point and gives the point that follows, or nothing when the
+// program has ended. A point the flow does not have is a fault of the
+// program: std::logic_error.
+std::optional<PointId> run_point(Console& con, CalcState& state, PointId point);
 
 // Enables the three key traps and binds their targets.
 void arm_key_traps(Console& con);

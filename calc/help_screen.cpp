@@ -1,8 +1,7 @@
 // The help screen: how to use the calculator, inside the main screen's frame.
 #include "calc/help_screen.h"
 
-#include "calc/main_screen.h"
-#include "calc/solver.h"
+#include "calc/screen_parts.h"
 
 namespace vx {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_text.h"
+#include "calc/screen_parts.h"
+#include "console/number_format.h"
 
 // The solver's digits depend on the 80-bit extended format: a 64-bit
 // significand with round to nearest even. x86-64 long double is that format.
@@ -119,13 +120,6 @@ void solve_and_show(Console& con, CalcState& state) {
     con.beep();
   }
   wait_any_key(con);
-}
-
-void wait_any_key(Console& con) {
-  while (true) {
-    con.event_point();
-    if (con.poll_key()) return;
-  }
 }
 
 }  // namespace vx

@@ -24,7 +24,4 @@ double compute_unknown(Quantity q, const CalcState& state);
 // then waits for any key.
 void solve_and_show(Console& con, CalcState& state);
 
-// Event point and poll_key until a key arrives; the key is discarded.
-void wait_any_key(Console& con);
-
 }  // namespace vx

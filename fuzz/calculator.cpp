@@ -30,8 +30,8 @@
 #include "calc/flow.h"
 #include "console/console.h"
 #include "console/key.h"
-#include "console/scripted_platform.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/scripted_platform.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "backends/vt/key_decoder.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -29,24 +29,24 @@ using vx::fuzz::Reader;
 constexpr int64_t kWait = KeyDecoder::kEscapeWaitMs;
 
 enum Cut : uint8_t {
-  kHalves,     // two pieces of about equal size
-  kEachByte,   // one byte per feed
-  kChunks,     // pieces of 1 to 8 bytes
-  kBeforeEsc,  // a new piece at every ESC, where sequences start
-  kCutCount,
+  HALVES,      // two pieces of about equal size
+  EACH_BYTE,   // one byte per feed
+  CHUNKS,      // pieces of 1 to 8 bytes
+  BEFORE_ESC,  // a new piece at every ESC, where sequences start
+  CUT_COUNT,
 };
 
 std::vector<std::string_view> cut(std::string_view bytes, Cut how, Prng& rng) {
   std::vector<std::string_view> pieces;
   switch (how) {
-    case kHalves:
+    case HALVES:
       pieces.push_back(bytes.substr(0, bytes.size() / 2));
       pieces.push_back(bytes.substr(bytes.size() / 2));
       break;
-    case kEachByte:
+    case EACH_BYTE:
       for (size_t i = 0; i < bytes.size(); ++i) pieces.push_back(bytes.substr(i, 1));
       break;
-    case kChunks:
+    case CHUNKS:
       for (size_t i = 0; i < bytes.size();) {
         size_t n = static_cast<size_t>(rng.in(1, 8));
         pieces.push_back(bytes.substr(i, n));
@@ -151,7 +151,7 @@ void decode_drifting(const std::vector<std::string_view>& pieces, size_t bytes, 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
-  const auto how = static_cast<Cut>(in.byte() % kCutCount);
+  const auto how = static_cast<Cut>(in.byte() % CUT_COUNT);
   const uint8_t seed = in.byte();
   const std::string_view bytes = in.rest();
   // The clock need not start at zero.

@@ -14,22 +14,22 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_text.h"
+#include "console/number_parse.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/number_check.h"
 
 namespace {
 
-enum class Outcome { kValue, kTypeMismatch, kOverflow };
+enum class Outcome { VALUE, TYPE_MISMATCH, OVERFLOW };
 
 Outcome parse(std::string_view text, double& value) {
   try {
     value = vx::parse_number(text);
-    return Outcome::kValue;
+    return Outcome::VALUE;
   } catch (const vx::TypeMismatch&) {
-    return Outcome::kTypeMismatch;
+    return Outcome::TYPE_MISMATCH;
   } catch (const vx::Overflow&) {
-    return Outcome::kOverflow;
+    return Outcome::OVERFLOW;
   }
 }
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   double v = 0;
   const Outcome outcome = parse(text, v);
-  if (outcome == Outcome::kValue) {
+  if (outcome == Outcome::VALUE) {
     VX_FUZZ_CHECK(std::isfinite(v), "parse_number gave %a", v);
     VX_FUZZ_CHECK(std::fabs(v) < std::numeric_limits<double>::max(), "the largest double: %a", v);
     VX_FUZZ_CHECK(!(v == 0 && std::signbit(v)), "parse_number gave -0");
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double pv = 0;
   const Outcome padded_outcome = parse(padded, pv);
   VX_FUZZ_CHECK(padded_outcome == outcome, "leading blanks change the outcome");
-  if (outcome == Outcome::kValue) {
+  if (outcome == Outcome::VALUE) {
     VX_FUZZ_CHECK(std::memcmp(&pv, &v, sizeof v) == 0, "leading blanks change %a to %a", v, pv);
   }
   return 0;

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/scripted_platform.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/scripted_platform.h"
 
 namespace {
 

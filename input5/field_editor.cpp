@@ -3,7 +3,8 @@
 #include "input5/field_editor.h"
 
 #include <algorithm>
-#include <optional>
+
+#include "console/key_wait.h"
 
 namespace vx {
 
@@ -18,7 +19,7 @@ bool is_enter(KeyPress k) {
 
 }  // namespace
 
-FieldEditor::FieldEditor(Console& con, std::string& text, const int16_t& max_length)
+FieldEditor::FieldEditor(Console& con, std::string& text, int16_t max_length)
     : con_(con), text_(text), max_length_(max_length) {}
 
 void FieldEditor::run() {
@@ -31,7 +32,7 @@ void FieldEditor::run() {
       clear_cursor_cell();
       act(key_);
       show_cursor_cell();
-      key_ = wait_for_key();
+      key_ = wait_for_key(con_);
     }
   }
   finish();
@@ -45,7 +46,7 @@ void FieldEditor::enter() {
   con_.set_color(kNormalFg, kNormalBg);
   con_.move_cursor(std::nullopt, start_col_);
   show_cursor_cell();
-  key_ = wait_for_key();
+  key_ = wait_for_key(con_);
 }
 
 void FieldEditor::take_first_key() {
@@ -151,14 +152,6 @@ void FieldEditor::on_character(char c) {
 void FieldEditor::finish() {
   con_.move_cursor(std::nullopt, start_col_);
   con_.put_text(text_);
-}
-
-KeyPress FieldEditor::wait_for_key() {
-  // poll_key waits by itself when nothing is at hand; each poll is an event
-  // point, so the key traps are served while the field waits.
-  while (true) {
-    if (std::optional<KeyPress> k = con_.poll_key()) return *k;
-  }
 }
 
 void FieldEditor::show_cursor_cell() {

@@ -46,7 +46,7 @@ enum class EditMode : int16_t { INSERT = 1, OVERTYPE = 2 };
 // longer text stays on screen.
 class FieldEditor {
  public:
-  FieldEditor(Console& con, std::string& text, const int16_t& max_length);
+  FieldEditor(Console& con, std::string& text, int16_t max_length);
 
   void run();
 
@@ -74,7 +74,6 @@ class FieldEditor {
   void on_backspace();
   void on_character(char c);
 
-  KeyPress wait_for_key();
   void show_cursor_cell();
   void clear_cursor_cell();
   // The character shown in the cell of pos: a blank just after the text.
@@ -83,7 +82,7 @@ class FieldEditor {
 
   Console& con_;
   std::string& text_;
-  const int16_t& max_length_;
+  const int16_t max_length_;
   int16_t start_col_ = 1;
   int16_t pos_ = 1;
   EditMode mode_ = EditMode::OVERTYPE;

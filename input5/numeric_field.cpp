@@ -2,12 +2,13 @@
 // until the text converts or comes back empty.
 #include "input5/numeric_field.h"
 
-#include "console/number_text.h"
+#include "console/number_format.h"
+#include "console/number_parse.h"
 #include "input5/field_editor.h"
 
 namespace vx {
 
-NumericField::NumericField(Console& con, double& value, const int16_t& max_length)
+NumericField::NumericField(Console& con, double& value, int16_t max_length)
     : con_(con), value_(value), max_length_(max_length) {}
 
 void NumericField::run() {

@@ -28,7 +28,7 @@ namespace vx {
 // with the cursor just after it.
 class NumericField {
  public:
-  NumericField(Console& con, double& value, const int16_t& max_length);
+  NumericField(Console& con, double& value, int16_t max_length);
 
   void run();
 
@@ -42,7 +42,7 @@ class NumericField {
 
   Console& con_;
   double& value_;
-  const int16_t& max_length_;
+  const int16_t max_length_;
   int16_t row_ = 1;
   int16_t col_ = 1;
   std::string text_;

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "backends/vt/key_decoder.h"
 #include "calc/flow.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/key_decoder.h"
-#include "console/scripted_platform.h"
+#include "tests/support/scripted_platform.h"
 
 namespace vx::test {
 

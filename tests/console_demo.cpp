@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/posix/terminal_platform.h"
 #include "console/console.h"
-#include "console/terminal.h"
 #include "console/transfer.h"
 
 namespace {

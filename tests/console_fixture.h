@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/scripted_platform.h"
+#include "tests/support/scripted_platform.h"
 
 namespace vx {
 inline void PrintTo(const Cell& cell, std::ostream* os) {

@@ -1,7 +1,7 @@
 // Tests of the key decoder: the byte sequences of each terminal family, the
 // Escape rules and their wait on an injected clock, UTF-8 and stray bytes, the
 // bounds, and that however the input is split the same keys come out.
-#include "console/key_decoder.h"
+#include "backends/vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 

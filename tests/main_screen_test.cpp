@@ -7,6 +7,7 @@
 
 #include "calc/build_settings.h"
 #include "calc/main_screen.h"
+#include "calc/screen_parts.h"
 #include "tests/calc_fixture.h"
 
 namespace vx::test {

@@ -2,7 +2,8 @@
 // and put_number. Expected values were worked out by hand and checked with
 // exact rational arithmetic (Python's decimal and fractions), not taken from
 // this code.
-#include "console/number_text.h"
+#include "console/number_format.h"
+#include "console/number_parse.h"
 
 #include <gtest/gtest.h>
 

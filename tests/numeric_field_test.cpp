@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "console/number_text.h"
+#include "console/number_format.h"
+#include "console/number_parse.h"
 #include "tests/console_fixture.h"
 
 namespace vx::test {

@@ -5,7 +5,7 @@
 # program on the same terminal backend that faults for real.
 add_executable(reliability_launch reliability_launch.cpp)
 add_executable(reliability_crash reliability_crash.cpp)
-target_link_libraries(reliability_crash PRIVATE console)
+target_link_libraries(reliability_crash PRIVATE posix_terminal)
 
 add_vx_test(reliability_tests
   SOURCES reliability_signals_test.cpp reliability_hangup_test.cpp

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "backends/posix/terminal_platform.h"
 #include "console/console.h"
-#include "console/terminal.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "backends/vt/key_decoder.h"
 #include "calc/flow.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/key_decoder.h"
-#include "console/scripted_platform.h"
 #include "console/traps.h"
 #include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
+#include "tests/support/scripted_platform.h"
 
 namespace vx::test {
 namespace {

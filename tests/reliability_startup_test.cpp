@@ -31,7 +31,7 @@ std::string read_all(int fd) {
   return out;
 }
 
-enum class Kind { kNull, kPipe, kPty };
+enum class Kind { DEV_NULL, PIPE, PTY };
 
 TEST(Startup, WithoutATerminalItSaysSoOnStandardErrorAndEndsWithStatus1) {
   struct Case {
@@ -39,10 +39,10 @@ TEST(Startup, WithoutATerminalItSaysSoOnStandardErrorAndEndsWithStatus1) {
     Kind in, out;
   };
   const Case cases[] = {
-      {"stdin /dev/null, stdout a pipe", Kind::kNull, Kind::kPipe},
-      {"stdin /dev/null, stdout a terminal", Kind::kNull, Kind::kPty},
-      {"stdin a terminal, stdout a pipe", Kind::kPty, Kind::kPipe},
-      {"stdin a pipe, stdout a terminal", Kind::kPipe, Kind::kPty},
+      {"stdin /dev/null, stdout a pipe", Kind::DEV_NULL, Kind::PIPE},
+      {"stdin /dev/null, stdout a terminal", Kind::DEV_NULL, Kind::PTY},
+      {"stdin a terminal, stdout a pipe", Kind::PTY, Kind::PIPE},
+      {"stdin a pipe, stdout a terminal", Kind::PIPE, Kind::PTY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,10 +58,10 @@ TEST(Startup, WithoutATerminalItSaysSoOnStandardErrorAndEndsWithStatus1) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      int in = c.in == Kind::kNull   ? open("/dev/null", O_RDONLY)
-               : c.in == Kind::kPipe ? in_pipe[0]
-                                     : slave;
-      int out = c.out == Kind::kPipe ? out_pipe[1] : slave;
+      int in = c.in == Kind::DEV_NULL ? open("/dev/null", O_RDONLY)
+               : c.in == Kind::PIPE   ? in_pipe[0]
+                                      : slave;
+      int out = c.out == Kind::PIPE ? out_pipe[1] : slave;
       dup2(in, STDIN_FILENO);
       dup2(out, STDOUT_FILENO);
       dup2(err_pipe[1], STDERR_FILENO);

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/posix/terminal_profile.h"
+#include "backends/vt/renderer.h"
 #include "console/cp437.h"
-#include "console/renderer.h"
 #include "console/screen.h"
 #include "tests/harness/emulator.h"
 
@@ -52,7 +53,7 @@ Placement placement(int rows, int cols) {
 // current background, so erasing in colour is on unless asked otherwise.
 struct Rig {
   Rig(int rows, int cols, bool autowrap = false, bool erase_in_colour = true)
-      : emu(rows, cols), renderer(erase_in_colour) {
+      : emu(rows, cols), renderer(TerminalTraits{erase_in_colour}) {
     if (!autowrap) emu.feed("\x1b[?7l");
     renderer.resize(rows, cols);
   }
@@ -655,36 +656,20 @@ TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
     bool erases;
   };
   const Case cases[] = {
-      {"xterm-256color", nullptr, nullptr, true},
-      {"linux", nullptr, nullptr, true},
-      {"screen.xterm-256color", nullptr, nullptr, false},
-      {"screen", nullptr, nullptr, false},
-      {"xterm-256color", "4242.pts-1.host", nullptr, false},
+      {"xterm-256color", "", "", true},
+      {"linux", "", "", true},
+      {"screen.xterm-256color", "", "", false},
+      {"screen", "", "", false},
+      {"xterm-256color", "4242.pts-1.host", "", false},
       // tmux, whose erases keep the colour, may set TERM=screen too.
-      {"screen", nullptr, "socket,4242,0", true},
-      {"tmux-256color", nullptr, "socket,4242,0", true},
+      {"screen", "", "socket,4242,0", true},
+      {"tmux-256color", "", "socket,4242,0", true},
   };
-  auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* v = std::getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  auto put = [](const char* name, const std::optional<std::string>& v) {
-    if (v) {
-      setenv(name, v->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  };
-  const char* names[] = {"TERM", "STY", "TMUX"};
-  std::optional<std::string> before[3];
-  for (int i = 0; i < 3; ++i) before[i] = saved(names[i]);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
-                 << "TERM=" << c.term << (c.sty ? " STY" : "") << (c.tmux ? " TMUX" : ""));
-    put("TERM", std::string(c.term));
-    put("STY", c.sty ? std::optional<std::string>(c.sty) : std::nullopt);
-    put("TMUX", c.tmux ? std::optional<std::string>(c.tmux) : std::nullopt);
-    Renderer renderer;
+                 << "TERM=" << c.term << (*c.sty ? " STY" : "") << (*c.tmux ? " TMUX" : ""));
+    TerminalEnvironment env{c.term, c.tmux, c.sty, ""};
+    Renderer renderer(traits_for(env));
     Emulator emu(25, 80);
     emu.feed("\x1b[?7l");
     renderer.resize(25, 80);
@@ -696,7 +681,6 @@ TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
     EXPECT_TRUE(clears_only_in_default_colours(out) != c.erases);
     EXPECT_TRUE(shows(emu, s));
   }
-  for (int i = 0; i < 3; ++i) put(names[i], before[i]);
 }
 
 // The background colour of each cell of a row of `tmux capture-pane -p -e`

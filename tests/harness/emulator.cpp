@@ -31,11 +31,11 @@ std::string to_utf8(std::u32string_view text) {
 
 std::ostream& operator<<(std::ostream& os, const TermColor& c) {
   switch (c.kind) {
-    case TermColor::Kind::kDefault:
+    case TermColor::Kind::DEFAULT:
       return os << "default";
-    case TermColor::Kind::kIndexed:
+    case TermColor::Kind::INDEXED:
       return os << "index " << int{c.index};
-    case TermColor::Kind::kRgb:
+    case TermColor::Kind::RGB:
       return os << "rgb(" << int{c.r} << "," << int{c.g} << "," << int{c.b} << ")";
   }
   return os;
@@ -90,7 +90,7 @@ TermColor color_of(const VTermColor& c, bool foreground) {
   }
   if (VTERM_COLOR_IS_INDEXED(&c)) return TermColor::indexed(c.indexed.idx);
   TermColor t;
-  t.kind = TermColor::Kind::kRgb;
+  t.kind = TermColor::Kind::RGB;
   t.r = c.rgb.red;
   t.g = c.rgb.green;
   t.b = c.rgb.blue;

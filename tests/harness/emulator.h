@@ -17,15 +17,15 @@ namespace vx::test {
 // (0-7 from SGR 30-37/40-47, 8-15 from SGR 90-97/100-107, up to 255 from
 // 38;5), or direct RGB.
 struct TermColor {
-  enum class Kind : uint8_t { kDefault, kIndexed, kRgb };
-  Kind kind = Kind::kDefault;
+  enum class Kind : uint8_t { DEFAULT, INDEXED, RGB };
+  Kind kind = Kind::DEFAULT;
   uint8_t index = 0;
   uint8_t r = 0, g = 0, b = 0;
 
   static constexpr TermColor default_color() { return {}; }
   static constexpr TermColor indexed(int i) {
     TermColor c;
-    c.kind = Kind::kIndexed;
+    c.kind = Kind::INDEXED;
     c.index = static_cast<uint8_t>(i);
     return c;
   }

@@ -1,5 +1,5 @@
 // The scripted keyboard and virtual clock.
-#include "console/scripted_platform.h"
+#include "tests/support/scripted_platform.h"
 
 #include <algorithm>
 

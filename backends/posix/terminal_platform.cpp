@@ -1,6 +1,6 @@
 // The terminal platform: keys in through the decoder, frames out through the
 // renderer, and a poll(2) wait that costs nothing while the program waits.
-#include "console/terminal.h"
+#include "backends/posix/terminal_platform.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -11,7 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "console/terminal_guard.h"
+#include "backends/posix/terminal_guard.h"
+#include "backends/posix/terminal_profile.h"
 
 namespace vx {
 
@@ -19,7 +20,8 @@ bool TerminalPlatform::is_terminal(int in_fd, int out_fd) {
   return isatty(in_fd) == 1 && isatty(out_fd) == 1;
 }
 
-TerminalPlatform::TerminalPlatform(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+TerminalPlatform::TerminalPlatform(int in_fd, int out_fd)
+    : in_fd_(in_fd), out_fd_(out_fd), renderer_(traits_for(TerminalEnvironment::from_process())) {
   frame_.reserve(64 * 1024);
   guard::save(in_fd_, out_fd_);
   guard::install_handlers();

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "backends/vt/key_decoder.h"
+#include "backends/vt/renderer.h"
 #include "console/platform.h"
-#include "console/renderer.h"
 
 namespace vx {
 

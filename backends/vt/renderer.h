@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "backends/vt/terminal_traits.h"
 #include "console/screen.h"
 
 namespace vx {
@@ -21,12 +22,9 @@ namespace vx {
 // Scroll margins are expected to be the whole window.
 class Renderer {
  public:
-  // Erasing in colour is used when the terminal is known to do it: not inside
-  // GNU screen, whose erases leave the default background unless its bce
-  // option is on (judged from STY, TERM and TMUX).
-  Renderer();
-  // erase_in_colour: whether ECH, EL and ED paint the current background.
-  explicit Renderer(bool erase_in_colour);
+  // What the terminal does, as the backend found out; the renderer itself
+  // knows nothing of where it draws.
+  explicit Renderer(const TerminalTraits& traits = TerminalTraits{});
 
   // The terminal's size. With at least 80 columns and 25 rows the screen is
   // drawn centred; with 24 rows, rows 1-24 are drawn from the top (centred
@@ -54,7 +52,7 @@ class Renderer {
   // What is known of the terminal's cursor. kEdge: just after a write to the
   // last column, so the row is known but a wrap may be pending; only moves
   // that are absolute across (CUP, CHA, CR) are safe from there.
-  enum class Cursor : uint8_t { kUnknown, kKnown, kEdge };
+  enum class Cursor : uint8_t { UNKNOWN, KNOWN, EDGE };
 
   static Pen pen_of(const Cell& c);
   // The SGR that takes the terminal from pen `from` (if known) to `to`: the
@@ -77,7 +75,7 @@ class Renderer {
 
   Cell& shown(int r, int c) { return shown_[(r - 1) * kCols + (c - 1)]; }
 
-  bool erase_in_colour_;
+  TerminalTraits traits_;
   // What the terminal is known to show, with each cell in its plainest form
   // (see plain() in renderer.cpp); valid only when !invalid_.
   std::array<Cell, kRows * kCols> shown_{};
@@ -89,7 +87,7 @@ class Renderer {
   int col_off_ = 0;
   Pen pen_;
   bool pen_known_ = false;
-  Cursor cur_ = Cursor::kUnknown;
+  Cursor cur_ = Cursor::UNKNOWN;
   int cur_row_ = 0;  // terminal position of the cursor (the row only at kEdge)
   int cur_col_ = 0;
 };

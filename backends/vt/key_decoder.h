@@ -47,13 +47,13 @@ class KeyDecoder {
 
  private:
   enum class State : uint8_t {
-    kGround,  // between keys
-    kEsc,     // ESC
-    kEscEsc,  // ESC ESC: Escape, or the Alt prefix of a sequence
-    kCsi,     // ESC [ with parameters so far
-    kLinuxF,  // ESC [ [ (Linux console F1-F5)
-    kSs3,     // ESC O with parameters so far
-    kUtf8,    // the lead byte and some continuation bytes of a character
+    GROUND,   // between keys
+    ESC,      // ESC
+    ESC_ESC,  // ESC ESC: Escape, or the Alt prefix of a sequence
+    CSI,      // ESC [ with parameters so far
+    LINUX_F,  // ESC [ [ (Linux console F1-F5)
+    SS3,      // ESC O with parameters so far
+    UTF8,     // the lead byte and some continuation bytes of a character
   };
 
   void step(uint8_t b, std::vector<KeyPress>& out);
@@ -72,7 +72,7 @@ class KeyDecoder {
   // Counts one more byte of the unfinished key against kPendingLimit.
   void take();
 
-  State state_ = State::kGround;
+  State state_ = State::GROUND;
   int64_t last_byte_ms_ = 0;  // when the last byte arrived; the wait runs from it
   size_t held_ = 0;           // bytes of the unfinished key taken in, undecided
   bool overflowed_ = false;   // the sequence outgrew kPendingLimit: drop it

@@ -1,5 +1,5 @@
 // Saved terminal modes, the restore path and the signal handlers.
-#include "console/terminal_guard.h"
+#include "backends/posix/terminal_guard.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,8 +1,7 @@
 // The renderer: a diff of the screen model against what the terminal shows,
 // sent as few escape sequences and glyphs as it can manage.
-#include "console/renderer.h"
+#include "backends/vt/renderer.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -56,15 +55,6 @@ constexpr Cell kDefaultBlank{' ', 0, 0xff};
 // the pen's foreground too, though only some terminals keep it.)
 bool erasable(const Cell& plain_cell) {
   return plain_cell.ch == ' ' && (plain_cell.fg & 16) == 0 && plain_cell.bg < 8;
-}
-
-// GNU screen erases in the default background unless its bce option is on,
-// and a program cannot tell which; tmux sets TMUX and always erases in colour.
-bool inside_gnu_screen() {
-  if (const char* sty = std::getenv("STY"); sty && *sty) return true;
-  const char* term = std::getenv("TERM");
-  const char* tmux = std::getenv("TMUX");
-  return term && std::string_view(term).starts_with("screen") && !(tmux && *tmux);
 }
 
 std::string vertical(int r0, int tr) {
@@ -123,9 +113,7 @@ std::vector<std::string> wrap_words(std::string_view text, int width, int max_li
 
 }  // namespace
 
-Renderer::Renderer() : Renderer(!inside_gnu_screen()) {}
-
-Renderer::Renderer(bool erase_in_colour) : erase_in_colour_(erase_in_colour) {}
+Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {}
 
 Renderer::Pen Renderer::pen_of(const Cell& c) {
   int f = c.fg & 15;
@@ -187,11 +175,11 @@ void Renderer::invalidate() {
 void Renderer::draw(const Screen& screen, std::string& out) {
   if (invalid_) {
     invalid_ = false;
-    cur_ = Cursor::kUnknown;
+    cur_ = Cursor::UNKNOWN;
     bool fills_window = drawn_rows_ != 0 && term_rows_ == drawn_rows_ && term_cols_ == kCols;
     // The commonest erasable blank, by foreground (0-15) and background.
     int blanks[16 * 8] = {};
-    if (erase_in_colour_ && fills_window) {
+    if (traits_.erase_in_colour && fills_window) {
       for (int r = 1; r <= drawn_rows_; ++r) {
         for (int c = 1; c <= kCols; ++c) {
           Cell p = plain(screen.at(r, c));
@@ -237,7 +225,7 @@ void Renderer::repaint_notice(std::string& out) {
     out += cup(static_cast<int>(i) + 1, 1);
     out += lines[i];
   }
-  cur_ = Cursor::kUnknown;
+  cur_ = Cursor::UNKNOWN;
 }
 
 void Renderer::draw_cells(const Screen& screen, std::string& out) {
@@ -257,7 +245,7 @@ void Renderer::draw_cells(const Screen& screen, std::string& out) {
         ++c;
         continue;
       }
-      if (erase_in_colour_ && erasable(want)) {
+      if (traits_.erase_in_colour && erasable(want)) {
         // The run of this blank from c, and the last cell in it that differs.
         int end = c, last = c;
         while (end < kCols && plain(screen.at(r, end + 1)) == want) {
@@ -292,8 +280,8 @@ bool Renderer::try_erase(int row, int c, int last, int next, bool to_edge, const
   size_t write_cost = static_cast<size_t>(last - c + 1);
   size_t erase_cost = erase.size();
   if (next != 0) {
-    write_cost += route(Cursor::kKnown, tr, last + 1 + col_off_, tr, next + col_off_).size();
-    erase_cost += route(Cursor::kKnown, tr, c + col_off_, tr, next + col_off_).size();
+    write_cost += route(Cursor::KNOWN, tr, last + 1 + col_off_, tr, next + col_off_).size();
+    erase_cost += route(Cursor::KNOWN, tr, c + col_off_, tr, next + col_off_).size();
   }
   if (erase_cost >= write_cost) return false;
   move_to(row, c, blank, out);
@@ -306,32 +294,32 @@ bool Renderer::try_erase(int row, int c, int last, int next, bool to_edge, const
 }
 
 std::string Renderer::route(Cursor from, int r0, int c0, int tr, int tc) const {
-  if (from == Cursor::kKnown && r0 == tr && c0 == tc) return {};
+  if (from == Cursor::KNOWN && r0 == tr && c0 == tc) return {};
   std::string best = cup(tr, tc);
-  if (from == Cursor::kUnknown) return best;
+  if (from == Cursor::UNKNOWN) return best;
   auto consider = [&best](std::string s) {
     if (s.size() < best.size()) best = std::move(s);
   };
-  if (from == Cursor::kKnown) consider(known_route(r0, c0, tr, tc));
+  if (from == Cursor::KNOWN) consider(known_route(r0, c0, tr, tc));
   // CR goes to column 1 of the row and drops a pending wrap; LF after it
   // goes one row down (it could only scroll from the last row).
   consider("\r" + known_route(r0, 1, tr, tc));
   if (tr > r0) consider("\r\n" + known_route(r0 + 1, 1, tr, tc));
   // CHA is absolute across, so it too is safe after the last column.
-  if (from == Cursor::kEdge) consider(csi_count(tc, 'G') + vertical(r0, tr));
+  if (from == Cursor::EDGE) consider(csi_count(tc, 'G') + vertical(r0, tr));
   return best;
 }
 
 void Renderer::move_to(int row, int col, const Cell& want, std::string& out) {
   int tr = row + row_off_;
   int tc = col + col_off_;
-  if (cur_ == Cursor::kKnown && cur_row_ == tr && cur_col_ == tc) return;
+  if (cur_ == Cursor::KNOWN && cur_row_ == tr && cur_col_ == tc) return;
   std::string best = route(cur_, cur_row_, cur_col_, tr, tc);
   // Over a short gap of unchanged cells, sending them again (in their own
   // colours) can cost less than the move plus a colour change.
   int first = cur_col_ - col_off_;
-  if (cur_ == Cursor::kKnown && cur_row_ == tr && tc > cur_col_ &&
-      tc - cur_col_ <= kMaxGapRewrite && first >= 1) {
+  if (cur_ == Cursor::KNOWN && cur_row_ == tr && tc > cur_col_ && tc - cur_col_ <= kMaxGapRewrite &&
+      first >= 1) {
     std::string gap;
     Pen p = pen_;
     bool known = pen_known_;
@@ -356,7 +344,7 @@ void Renderer::move_to(int row, int col, const Cell& want, std::string& out) {
     }
   }
   out += best;
-  cur_ = Cursor::kKnown;
+  cur_ = Cursor::KNOWN;
   cur_row_ = tr;
   cur_col_ = tc;
 }
@@ -372,7 +360,7 @@ void Renderer::append_glyph(const Cell& c, std::string& out) {
   // In the last column the cursor stays put (autowrap off) or waits to wrap
   // (autowrap on); either way only a move absolute across is safe next.
   if (cur_col_ >= term_cols_) {
-    cur_ = Cursor::kEdge;
+    cur_ = Cursor::EDGE;
   } else {
     ++cur_col_;
   }

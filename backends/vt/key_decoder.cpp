@@ -1,7 +1,7 @@
 // The key decoder: the sequence tables of each terminal family, and the state
 // machine that reads input bytes against them and turns what it finds into PC
 // keys (a code-page-437 character, or 0 plus a scan code).
-#include "console/key_decoder.h"
+#include "backends/vt/key_decoder.h"
 
 #include <optional>
 
@@ -15,8 +15,8 @@ constexpr uint8_t kEscByte = 0x1b;
 // The keys that sequences name, before modifiers turn them into PC codes.
 // clang-format off
 enum class Base : uint8_t {
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kUp, kDown, kRight, kLeft, kHome, kEnd, kInsert, kDelete, kPgUp, kPgDn, kBackTab,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  UP, DOWN, RIGHT, LEFT, HOME, END, INSERT, DELETE, PG_UP, PG_DN, BACK_TAB,
 };
 // clang-format on
 
@@ -35,40 +35,40 @@ struct NumberKey {
 constexpr NumberKey kNumberKeys[] = {
     // VT220 editing keypad, as xterm, the Linux console, PuTTY and
     // screen/tmux send it (1 and 4 are Home and End there).
-    {1, Base::kHome, 0},
-    {2, Base::kInsert, 0},
-    {3, Base::kDelete, 0},
-    {4, Base::kEnd, 0},
-    {5, Base::kPgUp, 0},
-    {6, Base::kPgDn, 0},
+    {1, Base::HOME, 0},
+    {2, Base::INSERT, 0},
+    {3, Base::DELETE, 0},
+    {4, Base::END, 0},
+    {5, Base::PG_UP, 0},
+    {6, Base::PG_DN, 0},
     // rxvt/urxvt Home and End.
-    {7, Base::kHome, 0},
-    {8, Base::kEnd, 0},
+    {7, Base::HOME, 0},
+    {8, Base::END, 0},
     // F1-F5 of rxvt/urxvt, PuTTY's default mode and xterm's old function keys.
-    {11, Base::kF1, 0},
-    {12, Base::kF2, 0},
-    {13, Base::kF3, 0},
-    {14, Base::kF4, 0},
-    {15, Base::kF5, 0},
+    {11, Base::F1, 0},
+    {12, Base::F2, 0},
+    {13, Base::F3, 0},
+    {14, Base::F4, 0},
+    {15, Base::F5, 0},
     // F6-F12: every family.
-    {17, Base::kF6, 0},
-    {18, Base::kF7, 0},
-    {19, Base::kF8, 0},
-    {20, Base::kF9, 0},
-    {21, Base::kF10, 0},
-    {23, Base::kF11, 0},
-    {24, Base::kF12, 0},
+    {17, Base::F6, 0},
+    {18, Base::F7, 0},
+    {19, Base::F8, 0},
+    {20, Base::F9, 0},
+    {21, Base::F10, 0},
+    {23, Base::F11, 0},
+    {24, Base::F12, 0},
     // VT220 F13-F20. rxvt, the Linux console and PuTTY send them for
     // Shift+F3-F10: they shift function keys by ten, so Shift+F1 and Shift+F2
     // arrive as F11 and F12 and cannot be told apart from those.
-    {25, Base::kF3, kShift},
-    {26, Base::kF4, kShift},
-    {28, Base::kF5, kShift},
-    {29, Base::kF6, kShift},
-    {31, Base::kF7, kShift},
-    {32, Base::kF8, kShift},
-    {33, Base::kF9, kShift},
-    {34, Base::kF10, kShift},
+    {25, Base::F3, kShift},
+    {26, Base::F4, kShift},
+    {28, Base::F5, kShift},
+    {29, Base::F6, kShift},
+    {31, Base::F7, kShift},
+    {32, Base::F8, kShift},
+    {33, Base::F9, kShift},
+    {34, Base::F10, kShift},
 };
 
 struct FinalKey {
@@ -81,47 +81,47 @@ struct FinalKey {
 constexpr FinalKey kCsiLetterKeys[] = {
     // Cursor keys in normal cursor mode: every family. Home and End: xterm,
     // VTE, Konsole, Windows Terminal; tmux for modified Home and End.
-    {'A', Base::kUp},
-    {'B', Base::kDown},
-    {'C', Base::kRight},
-    {'D', Base::kLeft},
-    {'H', Base::kHome},
-    {'F', Base::kEnd},
+    {'A', Base::UP},
+    {'B', Base::DOWN},
+    {'C', Base::RIGHT},
+    {'D', Base::LEFT},
+    {'H', Base::HOME},
+    {'F', Base::END},
     // xterm family F1-F4 with a modifier: CSI 1;m P..S.
-    {'P', Base::kF1},
-    {'Q', Base::kF2},
-    {'R', Base::kF3},
-    {'S', Base::kF4},
+    {'P', Base::F1},
+    {'Q', Base::F2},
+    {'R', Base::F3},
+    {'S', Base::F4},
     // Shift+Tab.
-    {'Z', Base::kBackTab},
+    {'Z', Base::BACK_TAB},
     // rxvt/urxvt Shift+arrows.
-    {'a', Base::kUp},
-    {'b', Base::kDown},
-    {'c', Base::kRight},
-    {'d', Base::kLeft},
+    {'a', Base::UP},
+    {'b', Base::DOWN},
+    {'c', Base::RIGHT},
+    {'d', Base::LEFT},
 };
 
 // SS3 letter.
 constexpr FinalKey kSs3LetterKeys[] = {
     // F1-F4: xterm family, screen/tmux. With a modifier in old xterm and VTE
     // (SS3 1;2P) and in Konsole (SS3 2P).
-    {'P', Base::kF1},
-    {'Q', Base::kF2},
-    {'R', Base::kF3},
-    {'S', Base::kF4},
+    {'P', Base::F1},
+    {'Q', Base::F2},
+    {'R', Base::F3},
+    {'S', Base::F4},
     // Cursor keys, Home and End in application cursor mode; PuTTY's
     // Ctrl+arrows.
-    {'A', Base::kUp},
-    {'B', Base::kDown},
-    {'C', Base::kRight},
-    {'D', Base::kLeft},
-    {'H', Base::kHome},
-    {'F', Base::kEnd},
+    {'A', Base::UP},
+    {'B', Base::DOWN},
+    {'C', Base::RIGHT},
+    {'D', Base::LEFT},
+    {'H', Base::HOME},
+    {'F', Base::END},
     // rxvt/urxvt Ctrl+arrows.
-    {'a', Base::kUp},
-    {'b', Base::kDown},
-    {'c', Base::kRight},
-    {'d', Base::kLeft},
+    {'a', Base::UP},
+    {'b', Base::DOWN},
+    {'c', Base::RIGHT},
+    {'d', Base::LEFT},
 };
 
 // The VT220 application keypad, should a terminal send it although the
@@ -138,7 +138,7 @@ constexpr KeypadKey kKeypadKeys[] = {
 
 // Linux console F1-F5: ESC [ [ A..E.
 constexpr FinalKey kLinuxKeys[] = {
-    {'A', Base::kF1}, {'B', Base::kF2}, {'C', Base::kF3}, {'D', Base::kF4}, {'E', Base::kF5},
+    {'A', Base::F1}, {'B', Base::F2}, {'C', Base::F3}, {'D', Base::F4}, {'E', Base::F5},
 };
 
 // Scan codes of the keys that keep their code whatever modifier is held.
@@ -171,19 +171,19 @@ std::optional<uint8_t> mods_from_param(uint32_t m) {
 // The PC code: with several modifiers Alt wins over Ctrl, Ctrl over Shift.
 KeyPress pc_key(Base base, uint8_t mods) {
   int b = static_cast<int>(base);
-  if (base <= Base::kF10) {
+  if (base <= Base::F10) {
     int first = (mods & kAlt)     ? scan::kAltF1
                 : (mods & kCtrl)  ? scan::kCtrlF1
                 : (mods & kShift) ? scan::kShiftF1
                                   : scan::kF1;
     return KeyPress::extended(static_cast<uint8_t>(first + b));
   }
-  if (base <= Base::kF12) {
+  if (base <= Base::F12) {
     // F11/F12, Shift: 135/136, Ctrl: 137/138, Alt: 139/140.
     int first = (mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : scan::kF11;
-    return KeyPress::extended(static_cast<uint8_t>(first + b - static_cast<int>(Base::kF11)));
+    return KeyPress::extended(static_cast<uint8_t>(first + b - static_cast<int>(Base::F11)));
   }
-  return KeyPress::extended(kPlainScan[b - static_cast<int>(Base::kUp)]);
+  return KeyPress::extended(kPlainScan[b - static_cast<int>(Base::UP)]);
 }
 
 // Escape and then a digit: F1-F9, and 0 for F10.
@@ -224,11 +224,11 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_ms, std::vector<KeyPre
 }
 
 void KeyDecoder::advance(int64_t now_ms, std::vector<KeyPress>& out) {
-  if (state_ != State::kGround && now_ms - last_byte_ms_ >= kEscapeWaitMs) settle(out);
+  if (state_ != State::GROUND && now_ms - last_byte_ms_ >= kEscapeWaitMs) settle(out);
 }
 
 int64_t KeyDecoder::deadline() const {
-  return state_ == State::kGround ? -1 : last_byte_ms_ + kEscapeWaitMs;
+  return state_ == State::GROUND ? -1 : last_byte_ms_ + kEscapeWaitMs;
 }
 
 void KeyDecoder::reset() {
@@ -236,7 +236,7 @@ void KeyDecoder::reset() {
 }
 
 void KeyDecoder::to_ground() {
-  state_ = State::kGround;
+  state_ = State::GROUND;
   held_ = 0;
   overflowed_ = false;
 }
@@ -262,17 +262,17 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
   // read afresh, hence the loop.
   for (;;) {
     switch (state_) {
-      case State::kGround:
+      case State::GROUND:
         ground(b, out);
         return;
 
-      case State::kEsc:
+      case State::ESC:
         if (b == '[') {
-          begin_sequence(State::kCsi, false);
+          begin_sequence(State::CSI, false);
         } else if (b == 'O') {
-          begin_sequence(State::kSs3, false);
+          begin_sequence(State::SS3, false);
         } else if (b == kEscByte) {
-          state_ = State::kEscEsc;
+          state_ = State::ESC_ESC;
           take();
         } else if (is_digit(b)) {
           out.push_back(escape_digit(b));
@@ -284,25 +284,25 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
         }
         return;
 
-      case State::kEscEsc:
+      case State::ESC_ESC:
         if (b == '[') {
-          begin_sequence(State::kCsi, true);
+          begin_sequence(State::CSI, true);
           return;
         }
         if (b == 'O') {
-          begin_sequence(State::kSs3, true);
+          begin_sequence(State::SS3, true);
           return;
         }
         // No sequence: the first Escape was the Escape key, and the byte
         // follows a single Escape.
         out.push_back(KeyPress::character(kEscape));
-        state_ = State::kEsc;
+        state_ = State::ESC;
         held_ = 1;
         continue;
 
-      case State::kCsi:
+      case State::CSI:
         if (b == '[' && param_count_ == 0 && !private_ && !intermediate_) {
-          state_ = State::kLinuxF;
+          state_ = State::LINUX_F;
           take();
         } else if (b >= 0x30 && b <= 0x3f) {
           param_byte(b);
@@ -321,7 +321,7 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
         }
         return;
 
-      case State::kLinuxF:
+      case State::LINUX_F:
         if (b >= 0x40 && b <= 0x7e) {
           const FinalKey* k = find_final(kLinuxKeys, b);
           if (k && !overflowed_) push_key(k->base, 0, alt_, out);
@@ -331,7 +331,7 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
         to_ground();
         continue;
 
-      case State::kSs3:
+      case State::SS3:
         if (b >= 0x30 && b <= 0x3f) {
           param_byte(b);
           take();
@@ -343,7 +343,7 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
         }
         return;
 
-      case State::kUtf8:
+      case State::UTF8:
         if (!utf8_byte(b, out)) continue;
         return;
     }
@@ -354,7 +354,7 @@ void KeyDecoder::ground(uint8_t b, std::vector<KeyPress>& out) {
   bool lf_ends_enter = after_cr_ && last_byte_ms_ - cr_ms_ < kEscapeWaitMs;
   after_cr_ = false;
   if (b == kEscByte) {
-    state_ = State::kEsc;
+    state_ = State::ESC;
     held_ = 1;
   } else if (b == 0) {
     out.push_back(KeyPress::extended(3));  // Ctrl+Space / Ctrl+@, as on a PC
@@ -369,7 +369,7 @@ void KeyDecoder::ground(uint8_t b, std::vector<KeyPress>& out) {
   } else if (b < 0x80) {
     out.push_back(KeyPress::character(b));
   } else if (b >= 0xc2 && b <= 0xf4) {
-    state_ = State::kUtf8;
+    state_ = State::UTF8;
     held_ = 1;
     utf8_[0] = b;
     utf8_len_ = 1;
@@ -491,14 +491,14 @@ std::optional<uint8_t> KeyDecoder::letter_mods() const {
 
 void KeyDecoder::settle(std::vector<KeyPress>& out) {
   switch (state_) {
-    case State::kEsc:
+    case State::ESC:
       out.push_back(KeyPress::character(kEscape));
       break;
-    case State::kEscEsc:
+    case State::ESC_ESC:
       out.push_back(KeyPress::character(kEscape));
       out.push_back(KeyPress::character(kEscape));
       break;
-    case State::kUtf8:
+    case State::UTF8:
       flush_utf8_as_bytes(out);  // a truncated character: each byte its own glyph
       break;
     default:

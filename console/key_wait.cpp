@@ -1,0 +1,15 @@
+// Waiting for a key at event points.
+#include "console/key_wait.h"
+
+namespace vx {
+
+KeyPress wait_for_key(Console& con) {
+  // poll_key blocks in the platform when nothing is at hand, so this loop
+  // turns only when something has happened.
+  while (true) {
+    con.event_point();
+    if (std::optional<KeyPress> k = con.poll_key()) return *k;
+  }
+}
+
+}  // namespace vx
