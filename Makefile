@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps-build deps-test clean install package
+.PHONY: all build run test deps-build deps-test clean install package cross test-cross cross-configure
 
 all: build
 
@@ -38,8 +38,16 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# With ARCH (a Debian architecture with a multiarch C library: arm64, armhf,
+# ...): build-$(ARCH)/veltranox_<version>_$(ARCH).deb, from a dynamically
+# linked build of the program for that architecture.
+ifeq ($(ARCH),)
 package: build
 	cd $(BUILD) && cpack -G DEB
+else
+package: cross-configure
+	cmake --build $(CROSS_BUILD) --target deb
+endif
 
 clean:
 	rm -rf $(BUILD)
@@ -77,3 +85,31 @@ fuzz: fuzz-build
 
 fuzz-short: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
+# Other CPUs: ARCH is one of CROSS_ARCHES. `make cross ARCH=arm64` builds the
+# program (build-arm64/veltranox) and its tests with Debian's cross compiler,
+# statically linked; `make test-cross ARCH=arm64` runs the whole suite under
+# qemu-user; without ARCH, test-cross runs every architecture in turn.
+CROSS_ARCHES := arm64 armhf i386 ppc64el s390x riscv64
+CROSS_BUILD = build-$(ARCH)
+CROSS_FLAGS ?=
+
+cross-configure:
+	@case " $(CROSS_ARCHES) " in *" $(ARCH) "*) ;; \
+	  *) echo "make: ARCH must be one of: $(CROSS_ARCHES)" >&2; exit 2 ;; esac
+	@bash tools/install-deps.sh cross-$(ARCH)
+	bash tools/cross-test-libs.sh $(ARCH) $(CROSS_BUILD)/target $(JOBS)
+	cmake -S . -B $(CROSS_BUILD) -DVELTRANOX_TARGET_LIBS=$(abspath $(CROSS_BUILD)/target) \
+	  $(if $(wildcard $(CROSS_BUILD)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(ARCH).cmake) \
+	  $(CROSS_FLAGS) >/dev/null
+
+cross: cross-configure
+	cmake --build $(CROSS_BUILD) -j $(JOBS)
+
+ifeq ($(ARCH),)
+test-cross:
+	@for a in $(CROSS_ARCHES); do $(MAKE) --no-print-directory test-cross ARCH=$$a || exit 1; done
+else
+test-cross: cross
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+endif

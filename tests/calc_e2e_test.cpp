@@ -8,6 +8,7 @@
 
 #include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/target_command.h"
 
 namespace vx::test {
 namespace {
@@ -20,7 +21,7 @@ constexpr std::string_view kLeft = "\x1b[D";
 
 class Calculator : public ::testing::Test {
  protected:
-  PtySession s{{VELTRANOX_BIN}};
+  PtySession s{target_command({VELTRANOX_BIN})};
 
   void SetUp() override {
     ASSERT_TRUE(s.started());
@@ -156,7 +157,7 @@ TEST_F(Calculator, ExitScreenMatchesTheModelAndTheTerminalIsLeftAsFound) {
 }
 
 TEST(CalculatorWindow, A24RowWindowShowsRows1To24) {
-  PtySession s({VELTRANOX_BIN}, PtyOptions{24, 80, {}});
+  PtySession s(target_command({VELTRANOX_BIN}), PtyOptions{24, 80, {}});
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.wait_until([](const PtySession& p) {
     return p.row_text(23).rfind("╚", 0) == 0 &&

@@ -8,5 +8,5 @@ target_compile_definitions(calc_e2e_tests PRIVATE VELTRANOX_BIN="$<TARGET_FILE:v
 add_dependencies(calc_e2e_tests veltranox)
 
 add_test(NAME tmux_smoke COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux_smoke_test.sh
-                                     $<TARGET_FILE:veltranox>)
+                                     $<TARGET_FILE:veltranox> ${vx_emulator})
 set_tests_properties(tmux_smoke PROPERTIES TIMEOUT 60)

@@ -10,7 +10,7 @@ add_test(NAME man_page
 # so does cpack: the two tests that install take turns.
 add_test(NAME install_destdir
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${PROJECT_BINARY_DIR}
-                 ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${CMAKE_CURRENT_BINARY_DIR})
+                 ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${CMAKE_CURRENT_BINARY_DIR} ${vx_emulator})
 set_tests_properties(install_destdir PROPERTIES TIMEOUT 120 RESOURCE_LOCK vx_install_manifest)
 
 # The Debian package: the fixture builds it with cpack, checks it and unpacks

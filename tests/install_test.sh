@@ -2,11 +2,13 @@
 # `make install` as the Makefile runs it: cmake --install with DESTDIR and a
 # prefix. Under each prefix exactly the program and its manual page must land,
 # with the right modes, and the installed program must run.
-# Usage: install_test.sh build-dir path/to/doc/veltranox.1 scratch-parent
+# Usage: install_test.sh build-dir path/to/doc/veltranox.1 scratch-parent [emulator]
+# (the emulator, such as qemu-aarch64, runs a program built for another CPU)
 set -u
 build=$1
 page=$2
 scratch_parent=$3
+emulator=("${@:4}")
 work=$(mktemp -d "$scratch_parent/install_test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -32,7 +34,7 @@ for prefix in /usr/local /opt/veltranox; do
 
   # Without a terminal the program must say so and exit 1: proof that the
   # installed copy runs on its own.
-  "$bin" </dev/null >"$work/out" 2>"$work/err"
+  "${emulator[@]}" "$bin" </dev/null >"$work/out" 2>"$work/err"
   code=$?
   [ $code -eq 1 ] || fail "exit status $code without a terminal, want 1"
   [ ! -s "$work/out" ] || fail "wrote to standard output: $(cat "$work/out")"

@@ -8,6 +8,7 @@
 
 #include "calc/build_settings.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/target_command.h"
 
 namespace vx::test {
 namespace {
@@ -19,7 +20,7 @@ bool row_has(const PtySession& s, int row, std::string_view text) {
 }
 
 TEST(PackagedProgram, StartsOnTheMainScreenAndEndsThroughTheExitScreen) {
-  PtySession s{{VX_PACKAGED_BIN}};
+  PtySession s{target_command({VX_PACKAGED_BIN})};
   ASSERT_TRUE(s.started()) << "cannot run " << VX_PACKAGED_BIN;
   ASSERT_TRUE(s.wait_until([](const PtySession& p) { return row_has(p, 10, "AXLE RATIO :"); }))
       << s.screen_text();

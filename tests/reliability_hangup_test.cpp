@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 
 #include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/target_command.h"
 
 namespace vx::test {
 namespace {
@@ -107,11 +109,11 @@ TEST(Hangup, TheProgramEndsWithinASecondWithoutSpinning) {
       SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
       std::vector<std::string> argv;
       if (!c.launch.empty()) {
-        argv.push_back(LAUNCH_BIN);
+        argv = target_command({LAUNCH_BIN});
         argv.insert(argv.end(), c.launch.begin(), c.launch.end());
         argv.push_back("--");
       }
-      argv.push_back(VELTRANOX_BIN);
+      std::ranges::copy(target_command({VELTRANOX_BIN}), std::back_inserter(argv));
       PtySession s(argv);
       ASSERT_TRUE(s.started());
       ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();

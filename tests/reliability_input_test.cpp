@@ -25,6 +25,7 @@
 #include "console/traps.h"
 #include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/target_command.h"
 #include "tests/support/scripted_platform.h"
 
 namespace vx::test {
@@ -153,7 +154,7 @@ void end_normally(PtySession& s) {
 // field...); the terminal must show exactly the model and receive nothing
 // of what was typed as a control.
 TEST(HostileInput, EveryByteValueTypedIntoAFieldShowsAsTheModelSays) {
-  PtySession s({VELTRANOX_BIN});
+  PtySession s(target_command({VELTRANOX_BIN}));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   const size_t start = s.raw().size();
   std::vector<std::string> chunks;
@@ -227,7 +228,7 @@ TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) 
     for (KeyPress k : keys) ASSERT_NE(trap_for_key(k), TrapId::F10);
     ASSERT_EQ(d.deadline(), -1) << "the paste ends half-way through a key";
   }
-  PtySession s({VELTRANOX_BIN});
+  PtySession s(target_command({VELTRANOX_BIN}));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   const size_t start = s.raw().size();
   milliseconds before = echo_latency(s, '4');
@@ -255,7 +256,7 @@ TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) 
 // The decoder's waits on the real clock: Escape then 1 within the wait is F1
 // (the help screen); a lone Escape becomes a key once the wait is over.
 TEST(EscapeTimeouts, EscapeDigitWithinTheWaitIsAFunctionKey) {
-  PtySession s({VELTRANOX_BIN});
+  PtySession s(target_command({VELTRANOX_BIN}));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   ASSERT_TRUE(s.send("\x1b"));
   // Typing speed, not synchronisation: the gap is what is being tested.
@@ -265,7 +266,7 @@ TEST(EscapeTimeouts, EscapeDigitWithinTheWaitIsAFunctionKey) {
 }
 
 TEST(EscapeTimeouts, ALoneEscapeIsAKeyAfterAboutASecond) {
-  PtySession s({VELTRANOX_BIN});
+  PtySession s(target_command({VELTRANOX_BIN}));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   ASSERT_TRUE(s.settle());
   Screen model = model_after({KeyPress::character(kEscape)});
@@ -293,7 +294,7 @@ void set_size_behind(pid_t pid, int rows, int cols) {
 }
 
 TEST(ResizeStorm, HundredsOfSizeChangesLeaveTheScreenRightOnceTheSizeIsBack) {
-  PtySession s({VELTRANOX_BIN});
+  PtySession s(target_command({VELTRANOX_BIN}));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   const std::vector<std::string> typed = {"3.23\r25"};
   ASSERT_TRUE(s.send(typed[0]));

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 #include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/target_command.h"
 
 namespace vx::test {
 namespace {
@@ -48,6 +50,15 @@ std::vector<std::string> after_banner(const std::vector<std::string>& argv) {
   std::vector<std::string> out = {"/bin/sh", "-c", cmd, "sh"};
   out.insert(out.end(), argv.begin(), argv.end());
   return out;
+}
+
+// The program started by the launcher with these options.
+std::vector<std::string> launched(const std::vector<std::string>& options) {
+  std::vector<std::string> argv = target_command({LAUNCH_BIN});
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back("--");
+  std::ranges::copy(target_command({VELTRANOX_BIN}), std::back_inserter(argv));
+  return argv;
 }
 
 // The terminal as the program found it: modes, cursor shown where it was,
@@ -164,7 +175,7 @@ TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     for (int run = 0; run < kRuns; ++run) {
       SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(run));
-      PtySession s(after_banner({VELTRANOX_BIN}));
+      PtySession s(after_banner(target_command({VELTRANOX_BIN})));
       ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
       ASSERT_TRUE(s.send("3.2"));
       ASSERT_TRUE(s.wait_until(
@@ -184,7 +195,7 @@ TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
 // the write is abandoned, restore() gives up on the escape sequences after a
 // while, and the modes are put back all the same.
 TEST(Signals, TerminationEndsTheProgramWhileTheTerminalTakesNoOutput) {
-  PtySession s(after_banner({VELTRANOX_BIN}));
+  PtySession s(after_banner(target_command({VELTRANOX_BIN})));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   // Each resize makes a full repaint; nothing reads them until the pty's
   // buffer is full and the program blocks.
@@ -212,7 +223,7 @@ TEST(Signals, TerminationEndsTheProgramWhileTheTerminalTakesNoOutput) {
 // leader alone would be an orphaned process group, where the kernel discards
 // it).
 TEST(Signals, SuspendRestoresTheTerminalAndResumeRepaintsTheSameScreen) {
-  PtySession s(after_banner({LAUNCH_BIN, "--ignore", "HUP", "--job", "--", VELTRANOX_BIN}));
+  PtySession s(after_banner(launched({"--ignore", "HUP", "--job"})));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   pid_t pid = child_of(s.pid());
   ASSERT_GT(pid, 0);
@@ -255,7 +266,7 @@ TEST(Signals, SuspendRestoresTheTerminalAndResumeRepaintsTheSameScreen) {
 // SIGCONT the program sets it up again and repaints everything, since the
 // terminal may have been used meanwhile.
 TEST(Signals, StopAndContinueRepaintTheSameScreen) {
-  PtySession s(after_banner({VELTRANOX_BIN}));
+  PtySession s(after_banner(target_command({VELTRANOX_BIN})));
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   ASSERT_TRUE(s.send("42"));
   ASSERT_TRUE(s.wait_until(
@@ -284,7 +295,7 @@ TEST(Signals, CrashSignalsRestoreTheTerminalAndEndByTheSignal) {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) {
     for (int run = 0; run < kRuns; ++run) {
       SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(run));
-      PtySession s(after_banner({VELTRANOX_BIN}));
+      PtySession s(after_banner(target_command({VELTRANOX_BIN})));
       ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
       auto sent = Clock::now();
       ASSERT_TRUE(s.kill(sig));
@@ -307,7 +318,7 @@ TEST(Signals, RealFaultsRestoreTheTerminalAndEndByTheirSignal) {
                         {"abort", SIGABRT}, {"ill", SIGILL}, {"stack", SIGSEGV}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    PtySession s(after_banner({CRASH_BIN, c.kind}));
+    PtySession s(after_banner(target_command({CRASH_BIN, c.kind})));
     ASSERT_TRUE(s.wait_for_text("ready to fault")) << s.screen_text();
     ASSERT_TRUE(s.alt_screen());
     ASSERT_TRUE(s.send("x"));
@@ -322,17 +333,16 @@ TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
   const std::vector<std::vector<int>> cases = {
       {SIGHUP}, {SIGTERM, SIGINT, SIGQUIT}, {SIGHUP, SIGTERM}, {SIGTSTP}};
   for (const auto& ignored : cases) {
-    std::vector<std::string> argv = {LAUNCH_BIN};
+    std::vector<std::string> options;
     std::string names;
     for (int sig : ignored) {
       std::string name = sigabbrev_np(sig);
-      argv.insert(argv.end(), {"--ignore", name});
+      options.insert(options.end(), {"--ignore", name});
       names += name + " ";
     }
     SCOPED_TRACE("ignored: " + names);
     // Without --job the launcher execs the program in its place.
-    argv.insert(argv.end(), {"--", VELTRANOX_BIN});
-    PtySession s(after_banner(argv));
+    PtySession s(after_banner(launched(options)));
     ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
     pid_t pid = s.pid();
     std::string ign = proc_status(pid, "SigIgn"), cgt = proc_status(pid, "SigCgt");

@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
+
+#include "tests/harness/target_command.h"
 
 namespace vx::test {
 namespace {
@@ -55,6 +58,10 @@ TEST(Startup, WithoutATerminalItSaysSoOnStandardErrorAndEndsWithStatus1) {
     ASSERT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(err_pipe, O_CLOEXEC), 0);
 
+    std::vector<std::string> command = target_command({VELTRANOX_BIN});
+    std::vector<char*> argv;
+    for (std::string& a : command) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -67,7 +74,7 @@ TEST(Startup, WithoutATerminalItSaysSoOnStandardErrorAndEndsWithStatus1) {
       dup2(err_pipe[1], STDERR_FILENO);
       close(master);
       close(slave);
-      execl(VELTRANOX_BIN, VELTRANOX_BIN, static_cast<char*>(nullptr));
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(in_pipe[0]);

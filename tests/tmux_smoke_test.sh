@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Smoke test in a second real terminal: the calculator in tmux, driven with
 # send-keys (F1, F5 and F10 as tmux sends them) and read back with capture-pane.
-# Usage: tmux_smoke_test.sh path/to/veltranox
+# Usage: tmux_smoke_test.sh path/to/veltranox [emulator]
+# (the emulator, such as qemu-aarch64, runs a program built for another CPU)
 set -u
 bin=$1
+run="'$bin'"
+[ $# -ge 2 ] && run="'$2' $run"
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 work=$(mktemp -d)
 sock="vx-smoke-$$"
@@ -28,7 +31,7 @@ wait_for() {
 
 export LANG=C.UTF-8
 t -f /dev/null new-session -d -x 80 -y 25 \
-  "stty -g > '$work/before'; '$bin'; echo \$? > '$work/status'; stty -g > '$work/after'; sleep 60" ||
+  "stty -g > '$work/before'; $run; echo \$? > '$work/status'; stty -g > '$work/after'; sleep 60" ||
   fail "tmux did not start"
 
 wait_for "VELTRANOX"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz ...
-# Installs nothing that is already there; without root or sudo it names the
-# packages to install and fails.
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|cross-ARCH ...
+# (ARCH: arm64 armhf i386 ppc64el s390x riscv64). Installs nothing that is
+# already there; without root or sudo it names the packages to install and
+# fails. A package named pkg:ARCH comes from Debian's multiarch: the
+# architecture is added to dpkg first.
 set -euo pipefail
 
 want=()
@@ -12,33 +14,100 @@ for group in "$@"; do
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
+    # Another CPU: its cross compiler, qemu-user to run what it builds, the
+    # GoogleTest sources to build for it, the host tools the suite uses, and
+    # the target's libvterm (static) and C++ runtime (for the package's
+    # dependencies and its run). riscv64 is no architecture of Debian 12:
+    # its libvterm is built from Debian's source package, which needs deb-src.
+    cross-*)
+      arch=${group#cross-}
+      case "$arch" in
+        arm64) triplet=aarch64-linux-gnu ;;
+        armhf) triplet=arm-linux-gnueabihf ;;
+        i386) triplet=i686-linux-gnu ;;
+        ppc64el) triplet=powerpc64le-linux-gnu ;;
+        s390x) triplet=s390x-linux-gnu ;;
+        riscv64) triplet=riscv64-linux-gnu ;;
+        *) echo "install-deps: unknown architecture '$arch'" >&2; exit 2 ;;
+      esac
+      want+=(cmake make pkg-config "g++-$triplet" qemu-user googletest tmux dpkg-dev groff-base man-db)
+      if [ "$arch" = riscv64 ]; then
+        need_source=1
+      else
+        want+=("libvterm-dev:$arch" "libstdc++6:$arch")
+      fi
+      ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
 
+# deb-src entries beside the Debian archive's deb entries, for apt-get source.
+have_deb_src() {
+  grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
+}
+
 missing=()
+new_arches=()
 for pkg in "${want[@]}"; do
+  case "$pkg" in
+    *:*)
+      arch=${pkg#*:}
+      [ "$arch" = "$(dpkg --print-architecture)" ] || dpkg --print-foreign-architectures | grep -qx "$arch" ||
+        [[ " ${new_arches[*]-} " == *" $arch "* ]] || new_arches+=("$arch")
+      ;;
+  esac
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   case "$status" in
     *" installed") ;;
     *) [[ " ${missing[*]-} " == *" $pkg "* ]] || missing+=("$pkg") ;;
   esac
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Multiarch copies of a library must have the native copy's version, while
+# the newest in the archive may differ between architectures (a security
+# update built for some of them first): the C library is asked for at the
+# native version.
+for arch in "${new_arches[@]}" $(dpkg --print-foreign-architectures); do
+  if [[ " ${missing[*]-} " == *":$arch "* ]] && ! dpkg-query -W -f='${Status}' "libc6:$arch" 2>/dev/null | grep -q " installed"; then
+    missing+=("libc6:$arch=$(dpkg-query -W -f='${Version}' libc6)")
+  fi
+done
+add_source=""
+[ -n "${need_source-}" ] && ! have_deb_src && add_source=1
+[ ${#missing[@]} -eq 0 ] && [ -z "$add_source" ] && exit 0
 
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing ${missing[*]-}${new_arches[*]+ (adding architectures ${new_arches[*]})}${add_source:+ (adding deb-src)}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
   sudo=(sudo -n)
 else
-  echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
-  echo "install-deps: install them as root: apt-get install ${missing[*]}" >&2
+  echo "install-deps: these Debian packages are missing: ${missing[*]-}" >&2
+  echo "install-deps: install them as root: apt-get install ${missing[*]-}" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
 # Another install may hold dpkg's lock (two builds at once); wait for it.
 apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900)
+updated=""
+for arch in "${new_arches[@]}"; do
+  "${sudo[@]}" dpkg --add-architecture "$arch"
+  updated=no
+done
+if [ -n "$add_source" ]; then
+  # Source entries for the Debian archive's own deb entries (the same mirror
+  # and suites), whether they are written as deb822 stanzas or one-line.
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/deb-src.sources >/dev/null
+  fi
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/deb-src.list >/dev/null
+  fi
+  updated=no
+fi
+[ -n "$updated" ] && "${apt[@]}" update
+[ ${#missing[@]} -eq 0 ] && exit 0
 if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
   "${apt[@]}" update
   "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
