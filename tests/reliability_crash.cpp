@@ -3,7 +3,7 @@
 // with a signal sent from outside. It shows a screen, waits for one key and
 // then commits the fault named on its command line:
 //   segv (null write), bus (touching a page past the end of a mapped file),
-//   fpe (integer division by zero), abort (abort()), ill (trap instruction),
+//   fpe (integer division by zero), abort (abort()), ill (undefined instruction),
 //   stack (unbounded recursion, handled on the alternate stack).
 #include <sys/mman.h>
 #include <unistd.h>
@@ -50,12 +50,28 @@ void bus_error() {
   static_cast<volatile char*>(p)[0] = 1;
 }
 
+// An instruction the processor does not define, for SIGILL: __builtin_trap()
+// is one only on some CPUs (on ARM64, POWER and RISC-V it is a breakpoint).
+void illegal_instruction() {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("ud2");
+#elif defined(__aarch64__) || defined(__arm__)
+  asm volatile("udf #0");
+#elif defined(__riscv)
+  asm volatile("unimp");
+#elif defined(__powerpc__) || defined(__s390x__)
+  asm volatile(".long 0");  // opcode 0 is undefined there
+#else
+  __builtin_trap();
+#endif
+}
+
 void fault(const std::string& kind) {
   if (kind == "segv") null_write();
   if (kind == "bus") bus_error();
   if (kind == "fpe") std::printf("%d", divide());
   if (kind == "abort") std::abort();
-  if (kind == "ill") __builtin_trap();
+  if (kind == "ill") illegal_instruction();
   if (kind == "stack") std::printf("%d", recurse(0));
 }
 

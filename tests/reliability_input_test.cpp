@@ -232,6 +232,9 @@ TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) 
   ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
   const size_t start = s.raw().size();
   milliseconds before = echo_latency(s, '4');
+  // Under emulation the figure includes the emulator, whose translated code
+  // grows as new paths run: the bound comes on top of where it started.
+  const long hwm_base = kUnderEmulation ? vm_hwm_kib(s.pid()) : 0;
 
   ASSERT_TRUE(s.send(paste, milliseconds(60000)));
   ASSERT_TRUE(s.settle(milliseconds(300), milliseconds(60000)));
@@ -246,9 +249,9 @@ TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) 
             << " ms after; VmHWM " << hwm << " KiB\n";
   // The same quick answer as before; the bound only has to tell a working
   // program from one that is stuck or swamped.
-  EXPECT_LT(after, milliseconds(1000));
+  EXPECT_LT(after, milliseconds(1000) * kTimeScale);
   EXPECT_GT(hwm, 0);
-  EXPECT_LT(hwm, kMaxHwmKib);
+  EXPECT_LT(hwm, hwm_base + kMaxHwmKib);
   EXPECT_TRUE(only_allowed_controls(std::string_view(s.raw()).substr(start)));
   end_normally(s);
 }

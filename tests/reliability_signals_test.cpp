@@ -8,16 +8,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/calc_terminal.h"
@@ -46,7 +48,7 @@ const bool g_no_cores = [] {
 // program (or the launcher) the session leader.
 std::vector<std::string> after_banner(const std::vector<std::string>& argv) {
   std::string cmd = "printf '%s' '" + std::string(kBefore) + "'; exec";
-  for (size_t i = 0; i < argv.size(); ++i) cmd += " \"$" + std::to_string(i + 1) + "\"";
+  for (size_t i = 0; i < argv.size(); ++i) cmd += " \"${" + std::to_string(i + 1) + "}\"";
   std::vector<std::string> out = {"/bin/sh", "-c", cmd, "sh"};
   out.insert(out.end(), argv.begin(), argv.end());
   return out;
@@ -143,6 +145,34 @@ long blocked_syscall(pid_t pid) {
   }
 }
 
+// The number /proc shows for a process blocked in write(2). Under emulation
+// it is the number on the machine that runs the emulator, not this CPU's
+// SYS_write: a child that blocks writing to a full pipe tells it.
+long write_syscall_number() {
+  if (!kUnderEmulation) return SYS_write;
+  static const long number = [] {
+    int p[2];
+    if (pipe(p) != 0) return -1L;
+    pid_t child = fork();
+    if (child == 0) {
+      close(p[0]);
+      char buf[4096] = {};
+      for (;;) (void)!write(p[1], buf, sizeof buf);
+    }
+    close(p[1]);
+    long n = -1;
+    for (int i = 0; i < 500 && n < 0; ++i) {
+      std::this_thread::sleep_for(milliseconds(10));
+      n = blocked_syscall(child);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(p[0]);
+    return n;
+  }();
+  return number;
+}
+
 int open_fds(pid_t pid) {
   int n = 0;
   std::error_code ec;
@@ -203,7 +233,8 @@ TEST(Signals, TerminationEndsTheProgramWhileTheTerminalTakesNoOutput) {
   for (int i = 0; i < 5000 && !blocked; ++i) {
     s.resize(i % 2 ? 30 : 25, i % 2 ? 100 : 80);
     if (i % 16 == 15) {
-      blocked = wait_for([&] { return blocked_syscall(s.pid()) == SYS_write; }, milliseconds(20));
+      blocked = wait_for([&] { return blocked_syscall(s.pid()) == write_syscall_number(); },
+                         milliseconds(20));
     }
   }
   ASSERT_TRUE(blocked) << "the program never blocked in write";
@@ -257,7 +288,9 @@ TEST(Signals, SuspendRestoresTheTerminalAndResumeRepaintsTheSameScreen) {
   EXPECT_TRUE(s.wait_until([](const PtySession& p) {
     return p.row_text(10).find("7.51") != std::string::npos;
   })) << s.screen_text();
-  EXPECT_TRUE(in_mask(proc_status(pid, "SigIgn"), SIGHUP));
+  // (Under emulation /proc shows the emulator's own dispositions: it catches
+  // every fatal signal and hands it to the program as the program asked.)
+  if (!kUnderEmulation) EXPECT_TRUE(in_mask(proc_status(pid, "SigIgn"), SIGHUP));
   end_normally(s);
   EXPECT_TRUE(restored(s));
 }
@@ -318,6 +351,11 @@ TEST(Signals, RealFaultsRestoreTheTerminalAndEndByTheirSignal) {
                         {"abort", SIGABRT}, {"ill", SIGILL}, {"stack", SIGSEGV}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
+    // Integer division by zero raises no fault on ARM, POWER and RISC-V:
+    // the quotient is just some number there.
+#if !defined(__x86_64__) && !defined(__i386__) && !defined(__s390x__)
+    if (c.sig == SIGFPE) continue;
+#endif
     PtySession s(after_banner(target_command({CRASH_BIN, c.kind})));
     ASSERT_TRUE(s.wait_for_text("ready to fault")) << s.screen_text();
     ASSERT_TRUE(s.alt_screen());
@@ -345,10 +383,15 @@ TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
     PtySession s(after_banner(launched(options)));
     ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
     pid_t pid = s.pid();
+    // Under emulation /proc shows the emulator's dispositions, not the
+    // program's (the emulator catches every fatal signal and hands it on as
+    // the program asked): there only what a signal does can be checked.
     std::string ign = proc_status(pid, "SigIgn"), cgt = proc_status(pid, "SigCgt");
     for (int sig : ignored) {
-      EXPECT_TRUE(in_mask(ign, sig)) << sigabbrev_np(sig);
-      EXPECT_FALSE(in_mask(cgt, sig)) << sigabbrev_np(sig);
+      if (!kUnderEmulation) {
+        EXPECT_TRUE(in_mask(ign, sig)) << sigabbrev_np(sig);
+        EXPECT_FALSE(in_mask(cgt, sig)) << sigabbrev_np(sig);
+      }
       ASSERT_TRUE(s.kill(sig));
     }
     // Still there and answering keys.
@@ -359,7 +402,7 @@ TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
     EXPECT_NE(proc_state(pid), 'T');
     // Whatever was not ignored is still caught.
     for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP}) {
-      if (std::find(ignored.begin(), ignored.end(), sig) == ignored.end()) {
+      if (!kUnderEmulation && std::find(ignored.begin(), ignored.end(), sig) == ignored.end()) {
         EXPECT_TRUE(in_mask(cgt, sig)) << sigabbrev_np(sig);
       }
     }

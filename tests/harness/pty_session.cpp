@@ -64,6 +64,45 @@ ExitStatus decode(int status) {
   return ExitStatus::killed_by(WTERMSIG(status));
 }
 
+#ifdef VX_TARGET_EMULATOR
+// qemu-user tells of a program's death by a core-dumping signal on its own
+// standard error, which is the program's terminal:
+//   qemu: uncaught target signal 11 (Segmentation fault) - core dumped
+// That line is the emulator's, not the program's: it is taken out before the
+// terminal sees the output. Returns the bytes to pass on; the start of a
+// report not yet ended by its newline (or what may begin one) stays in held
+// until more comes or the output ends.
+constexpr std::string_view kEmulatorReport = "qemu: uncaught target signal ";
+
+std::string without_emulator_reports(std::string& held, bool ended) {
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    size_t at = held.find(kEmulatorReport, from);
+    size_t end = at == std::string::npos ? at : held.find('\n', at);
+    if (at != std::string::npos && (end != std::string::npos || ended)) {
+      out.append(held, from, at - from);
+      from = end == std::string::npos ? held.size() : end + 1;
+      continue;
+    }
+    size_t keep = 0;
+    if (at != std::string::npos) {
+      keep = held.size() - at;
+    } else if (!ended) {
+      for (size_t n = std::min(kEmulatorReport.size() - 1, held.size() - from); n > 0; --n) {
+        if (std::string_view(held).ends_with(kEmulatorReport.substr(0, n))) {
+          keep = n;
+          break;
+        }
+      }
+    }
+    out.append(held, from, held.size() - from - keep);
+    held.erase(0, held.size() - keep);
+    return out;
+  }
+}
+#endif
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const ExitStatus& s) {
@@ -155,6 +194,11 @@ PtySession::~PtySession() {
 }
 
 void PtySession::take(std::string_view bytes) {
+#ifdef VX_TARGET_EMULATOR
+  held_ += bytes;
+  std::string passed = without_emulator_reports(held_, eof_);
+  bytes = passed;
+#endif
   raw_ += bytes;
   emu_.feed(bytes);
 }
@@ -182,6 +226,7 @@ bool PtySession::read_some(Millis timeout) {
     } else {
       // 0 or EIO: every slave descriptor is closed, nothing more will come.
       eof_ = true;
+      take({});  // whatever was held back
       break;
     }
   }

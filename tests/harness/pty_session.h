@@ -115,6 +115,7 @@ class PtySession {
   bool eof_ = false;
   std::optional<ExitStatus> status_;
   std::string raw_;
+  std::string held_;  // output held back from the terminal for a moment (under emulation)
 };
 
 // True if the two termios agree in every flag and control character.

@@ -9,6 +9,12 @@
 
 namespace vx::test {
 
+#ifdef VX_TARGET_EMULATOR
+inline constexpr bool kUnderEmulation = true;
+#else
+inline constexpr bool kUnderEmulation = false;
+#endif
+
 inline std::vector<std::string> target_command(std::vector<std::string> argv) {
 #ifdef VX_TARGET_EMULATOR
   argv.insert(argv.begin(), VX_TARGET_EMULATOR);
