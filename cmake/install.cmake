@@ -48,4 +48,37 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
 
+# For another CPU: the architecture the toolchain file names, and Depends
+# worked out against that architecture's libraries.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VELTRANOX_DEB_ARCH})
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_cross.cmake)
+endif()
+
 include(CPack)
+
+# A static cross build (make cross) packages no static program: `make package
+# ARCH=...` builds the target `deb`, which builds the program dynamically
+# linked in package/ beside it and packages that one into this directory.
+# riscv64 is no architecture of Debian 12: no Debian libraries to depend on.
+if(CMAKE_CROSSCOMPILING AND VELTRANOX_STATIC)
+  set(VX_PACKAGE_TREE ${PROJECT_BINARY_DIR}/package)
+  set(VX_PACKAGE_TREE_COMMAND
+      ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DTREE=${VX_PACKAGE_TREE}
+      -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
+      -DBUILD_TYPE=${CMAKE_BUILD_TYPE} "-DCONTACT=${contact_address}" -DWERROR=${VELTRANOX_WERROR}
+      -P ${CMAKE_CURRENT_LIST_DIR}/cross_package_tree.cmake)
+  if(VELTRANOX_DEB_ARCH STREQUAL "riscv64")
+    set(VX_PACKAGE_UNAVAILABLE "riscv64 is not an architecture of Debian 12: no Debian libraries for the package to depend on")
+  endif()
+  if(VX_PACKAGE_UNAVAILABLE)
+    add_custom_target(deb COMMAND ${CMAKE_COMMAND} -E echo "No package: ${VX_PACKAGE_UNAVAILABLE}"
+                          COMMAND ${CMAKE_COMMAND} -E false)
+  else()
+    add_custom_target(deb
+      COMMAND ${VX_PACKAGE_TREE_COMMAND}
+      COMMAND cpack -G DEB --config ${VX_PACKAGE_TREE}/CPackConfig.cmake -B ${PROJECT_BINARY_DIR}
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      USES_TERMINAL)
+  endif()
+endif()

@@ -16,12 +16,31 @@ set_tests_properties(install_destdir PROPERTIES TIMEOUT 120 RESOURCE_LOCK vx_ins
 # The Debian package: the fixture builds it with cpack, checks it and unpacks
 # it into a scratch root; the run tests start the program from there; the
 # cleanup removes the scratch root whatever happened.
+# A static cross build packages the program of its package tree (see
+# cmake/install.cmake): a first fixture builds that.
 set(vx_package_scratch ${CMAKE_CURRENT_BINARY_DIR}/package_scratch)
+if(VX_PACKAGE_UNAVAILABLE)
+  add_test(NAME package_build COMMAND sh -c "echo 'SKIP: ${VX_PACKAGE_UNAVAILABLE}'; exit 77")
+  set_tests_properties(package_build PROPERTIES SKIP_RETURN_CODE 77)
+  return()
+endif()
+set(vx_packaged_tree ${PROJECT_BINARY_DIR})
+set(vx_package_arch "")
+if(VX_PACKAGE_TREE)
+  set(vx_packaged_tree ${VX_PACKAGE_TREE})
+  set(vx_package_arch ${VELTRANOX_DEB_ARCH})
+  add_test(NAME package_program COMMAND ${VX_PACKAGE_TREE_COMMAND})
+  set_tests_properties(package_program PROPERTIES FIXTURES_SETUP vx_deb_program TIMEOUT 600)
+endif()
 add_test(NAME package_build
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh ${PROJECT_BINARY_DIR}
-                 ${vx_package_scratch} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/doc/veltranox.1)
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh ${vx_packaged_tree}
+                 ${vx_package_scratch} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/doc/veltranox.1
+                 ${vx_package_arch})
 set_tests_properties(package_build PROPERTIES FIXTURES_SETUP vx_deb TIMEOUT 300
                                               RESOURCE_LOCK vx_install_manifest)
+if(VX_PACKAGE_TREE)
+  set_tests_properties(package_build PROPERTIES FIXTURES_REQUIRED vx_deb_program)
+endif()
 add_test(NAME package_cleanup COMMAND ${CMAKE_COMMAND} -E rm -rf ${vx_package_scratch})
 set_tests_properties(package_cleanup PROPERTIES FIXTURES_CLEANUP vx_deb)
 

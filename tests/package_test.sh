@@ -2,12 +2,14 @@
 # Builds the Debian package with cpack as `make package` does, checks its
 # control fields and contents, and unpacks it with dpkg -x into scratch/root
 # for the tests that run the packaged program.
-# Usage: package_test.sh build-dir scratch-dir project-version path/to/doc/veltranox.1
+# Usage: package_test.sh build-dir scratch-dir project-version path/to/doc/veltranox.1 [arch]
+# (arch: the Debian architecture of a cross build; this machine's by default)
 set -u
 build=$1
 scratch=$2
 version=$3
 page=$4
+arch=${5:-$(dpkg --print-architecture)}
 export LC_ALL=C.UTF-8
 for tool in cpack dpkg-deb dpkg-shlibdeps man readelf; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/install-deps.sh test)"; exit 1; }
@@ -32,7 +34,7 @@ deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = veltranox ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), want $version"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), want $arch"
 case "$(field Section)" in utils | math) ;; *) fail "Section: $(field Section)" ;; esac
 case "$(field Maintainer)" in *" <"*"@example.org>") ;; *) fail "Maintainer: $(field Maintainer)" ;; esac
 [ -n "$(field Description)" ] || fail "no Description"

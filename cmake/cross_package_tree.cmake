@@ -1,0 +1,24 @@
+# Run as a script (cmake -P) by a cross build: configures and builds, in a
+# build tree of its own, the program as the Debian package for that
+# architecture ships it: dynamically linked, so that it uses the target's C
+# and C++ libraries as installed by its dependencies, like a package built
+# on that architecture itself.
+#   -DSOURCE=<source root> -DTREE=<tree> -DTOOLCHAIN=<toolchain file>
+#   -DBUILD_TYPE=... -DCONTACT=... -DWERROR=... (the cross build's own settings)
+foreach(var SOURCE TREE TOOLCHAIN)
+  if(NOT ${var})
+    message(FATAL_ERROR "cross_package_tree.cmake needs -D${var}=...")
+  endif()
+endforeach()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${TREE} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}
+          -DVELTRANOX_STATIC=OFF -DVELTRANOX_TESTS=OFF -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+          -Dcontact_address=${CONTACT} -DVELTRANOX_WERROR=${WERROR}
+  OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "configuring the package's build tree ${TREE} failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${TREE} --target veltranox RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "building the package's program in ${TREE} failed")
+endif()
