@@ -32,8 +32,10 @@ int g_in_fd = -1;
 int g_out_fd = -1;
 struct termios g_saved;
 bool g_have_saved = false;
-std::atomic<bool> g_engaged{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "restore() runs in signal handlers");
+// A word, not a bool: g++ 12 has no lock-free atomics narrower than a word
+// on RISC-V.
+std::atomic<int> g_engaged{0};
+static_assert(std::atomic<int>::is_always_lock_free, "restore() runs in signal handlers");
 
 int g_wake[2] = {-1, -1};
 volatile sig_atomic_t g_termination = 0;
@@ -142,12 +144,12 @@ void engage() {
   raw.c_cc[VTIME] = 0;
   while (tcsetattr(g_in_fd, TCSANOW, &raw) < 0 && errno == EINTR) {
   }
-  if (g_engaged.exchange(true)) write_fully(g_out_fd, kMainScreen, sizeof kMainScreen - 1);
+  if (g_engaged.exchange(1) != 0) write_fully(g_out_fd, kMainScreen, sizeof kMainScreen - 1);
   write_fully(g_out_fd, kEnter, sizeof kEnter - 1);
 }
 
 void restore() {
-  if (!g_engaged.exchange(false)) return;
+  if (g_engaged.exchange(0) == 0) return;
   int saved_errno = errno;
   write_fully(g_out_fd, kLeave, sizeof kLeave - 1);
   while (tcsetattr(g_in_fd, TCSAFLUSH, &g_saved) < 0 && errno == EINTR) {
