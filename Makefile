@@ -77,3 +77,11 @@ fuzz: fuzz-build
 
 fuzz-short: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
+# The vectors that the extended-arithmetic tests check on every CPU, written
+# from this machine's x87 unit (x86-64 only) into tests/data/.
+.PHONY: vectors
+vectors: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target write_vectors
+	./$(BUILD)/tests/write_vectors tests/data
