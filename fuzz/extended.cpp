@@ -50,7 +50,8 @@ Extended read_operand(vx::fuzz::Reader& in) {
   const std::uint8_t kind = in.byte();
   if (kind % 8 == 0) {
     const std::uint64_t significand = read_u64(in);
-    const auto sign_exponent = static_cast<std::uint16_t>(in.byte() | in.byte() << 8);
+    const std::uint8_t low = in.byte();
+    const auto sign_exponent = static_cast<std::uint16_t>(low | in.byte() << 8);
     return valid(sign_exponent, significand);
   }
   if (kind % 8 == 1) {
