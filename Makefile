@@ -86,6 +86,14 @@ fuzz: fuzz-build
 fuzz-short: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
 
+# The vectors that the extended-arithmetic tests check on every CPU, written
+# from this machine's x87 unit (x86-64 only) into tests/data/.
+.PHONY: vectors
+vectors: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target write_vectors
+	./$(BUILD)/tests/write_vectors tests/data
+
 # Other CPUs: ARCH is one of CROSS_ARCHES. `make cross ARCH=arm64` builds the
 # program (build-arm64/veltranox) and its tests with Debian's cross compiler,
 # statically linked; `make test-cross ARCH=arm64` runs the whole suite under
