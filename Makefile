@@ -97,14 +97,18 @@ vectors: deps-test
 # Other CPUs: ARCH is one of CROSS_ARCHES. `make cross ARCH=arm64` builds the
 # program (build-arm64/veltranox) and its tests with Debian's cross compiler,
 # statically linked; `make test-cross ARCH=arm64` runs the whole suite under
-# qemu-user; without ARCH, test-cross runs every architecture in turn.
-CROSS_ARCHES := arm64 armhf i386 ppc64el s390x riscv64
-CROSS_BUILD = build-$(ARCH)
+# qemu-user; without ARCH, test-cross runs every architecture in turn (or
+# those in CROSS_ARCHES). The build directories are $(CROSS_PREFIX)<arch>;
+# CROSS_FLAGS go to CMake.
+CROSS_ARCHES ?= arm64 armhf i386 ppc64el s390x riscv64
+CROSS_KNOWN := arm64 armhf i386 ppc64el s390x riscv64
+CROSS_PREFIX ?= build-
+CROSS_BUILD = $(CROSS_PREFIX)$(ARCH)
 CROSS_FLAGS ?=
 
 cross-configure:
-	@case " $(CROSS_ARCHES) " in *" $(ARCH) "*) ;; \
-	  *) echo "make: ARCH must be one of: $(CROSS_ARCHES)" >&2; exit 2 ;; esac
+	@case " $(CROSS_KNOWN) " in *" $(ARCH) "*) ;; \
+	  *) echo "make: ARCH must be one of: $(CROSS_KNOWN)" >&2; exit 2 ;; esac
 	@bash tools/install-deps.sh cross-$(ARCH)
 	bash tools/cross-test-libs.sh $(ARCH) $(CROSS_BUILD)/target $(JOBS)
 	cmake -S . -B $(CROSS_BUILD) -DVELTRANOX_TARGET_LIBS=$(abspath $(CROSS_BUILD)/target) \

@@ -129,10 +129,10 @@ TEST(Hangup, TheProgramEndsWithinASecondWithoutSpinning) {
       Figures f = hang_up(s, program);
       std::cout << "[ figures  ] " << c.name << ": ended " << f.to_end.count()
                 << " ms after the hang-up, " << f.cpu << " CPU ticks\n";
-      EXPECT_LT(f.to_end, milliseconds(1000));
+      EXPECT_LT(f.to_end, milliseconds(1000) * kTimeScale);
       // A spinning program burns a tick every 10 ms; this one should use
       // next to none.
-      EXPECT_LE(f.cpu, 5);
+      EXPECT_LE(f.cpu, 5 * kTimeScale);
       // A program that failed to end may sit in a session of its own, out of
       // reach of the harness's clean-up: end it here.
       if (auto st = proc_stat(program); st && st->state != 'Z') {

@@ -281,7 +281,7 @@ TEST(EscapeTimeouts, ALoneEscapeIsAKeyAfterAboutASecond) {
   auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
   std::cout << "[ figures  ] a lone Escape became a key after " << waited.count() << " ms\n";
   EXPECT_GE(waited, milliseconds(KeyDecoder::kEscapeWaitMs - 100));
-  EXPECT_LT(waited, milliseconds(3000));
+  EXPECT_LT(waited, milliseconds(3000) * kTimeScale);
 }
 
 // Sets the window size through the program's own terminal, leaving the

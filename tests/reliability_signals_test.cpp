@@ -214,7 +214,7 @@ TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
       ASSERT_TRUE(s.kill(sig));
       EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
       // Generous for a loaded machine; it takes a few milliseconds.
-      EXPECT_LT(Clock::now() - sent, milliseconds(1000));
+      EXPECT_LT(Clock::now() - sent, milliseconds(1000) * kTimeScale);
       EXPECT_TRUE(restored(s));
     }
   }
@@ -242,7 +242,7 @@ TEST(Signals, TerminationEndsTheProgramWhileTheTerminalTakesNoOutput) {
   ASSERT_TRUE(s.kill(SIGTERM));
   // Still reading nothing: the program must end on its own.
   ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'Z'; }, milliseconds(10000)));
-  EXPECT_LT(Clock::now() - sent, milliseconds(3000));
+  EXPECT_LT(Clock::now() - sent, milliseconds(3000) * kTimeScale);
   EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(SIGTERM));
   auto t = s.termios();
   ASSERT_TRUE(t);
@@ -290,7 +290,9 @@ TEST(Signals, SuspendRestoresTheTerminalAndResumeRepaintsTheSameScreen) {
   })) << s.screen_text();
   // (Under emulation /proc shows the emulator's own dispositions: it catches
   // every fatal signal and hands it to the program as the program asked.)
-  if (!kUnderEmulation) EXPECT_TRUE(in_mask(proc_status(pid, "SigIgn"), SIGHUP));
+  if (!kUnderEmulation) {
+    EXPECT_TRUE(in_mask(proc_status(pid, "SigIgn"), SIGHUP));
+  }
   end_normally(s);
   EXPECT_TRUE(restored(s));
 }
@@ -333,7 +335,7 @@ TEST(Signals, CrashSignalsRestoreTheTerminalAndEndByTheSignal) {
       auto sent = Clock::now();
       ASSERT_TRUE(s.kill(sig));
       EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
-      EXPECT_LT(Clock::now() - sent, milliseconds(1000));
+      EXPECT_LT(Clock::now() - sent, milliseconds(1000) * kTimeScale);
       EXPECT_TRUE(restored(s));
     }
   }
