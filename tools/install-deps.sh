@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz ...
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|windows ...
 # Installs nothing that is already there; without root or sudo it names the
 # packages to install and fails.
 set -euo pipefail
@@ -12,6 +12,10 @@ for group in "$@"; do
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
+    # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
+    # build with it, wine to run the tests, tmux for the end-to-end session and
+    # groff for the manual as text.
+    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
