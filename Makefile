@@ -104,7 +104,8 @@ test-windows: deps-windows deps-test $(WIN_BUILD)/CMakeCache.txt
 	ctest --test-dir $(WIN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests
-	VX_WINDOWS_EXE=$(WIN_BUILD)/veltranox.exe $(BUILD)/tests/windows_e2e_tests
+	VX_WINDOWS_EXE=$(WIN_BUILD)/veltranox.exe VX_WINDOWS_CRASH_EXE=$(WIN_BUILD)/tests/windows_crash.exe \
+	  $(BUILD)/tests/windows_e2e_tests
 
 package-windows: windows
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts

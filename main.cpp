@@ -18,8 +18,7 @@
 namespace {
 
 int needs_a_terminal() {
-  std::fputs("veltranox: needs a terminal: standard input and output must be a terminal\n",
-             stderr);
+  std::fputs("veltranox: needs a terminal: standard input and output must be a terminal\n", stderr);
   return 1;
 }
 

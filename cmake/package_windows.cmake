@@ -22,6 +22,9 @@ else()
 endif()
 
 install(TARGETS veltranox RUNTIME DESTINATION .)
+# cpack installs what is built (the program and the texts, which `make
+# package-windows` builds first), not every test program as well.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_GENERATOR "ZIP")
 set(CPACK_PACKAGE_NAME "veltranox")

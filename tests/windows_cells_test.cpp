@@ -20,8 +20,7 @@ TEST(WindowsCells, AttributesAreThePcColours) {
       {11, 1, 0x1B},  // light cyan on blue: the screens' text
       {12, 1, 0x1C},  // light red on blue: the four-values message
       {7, 0, 0x07},   // the colours the program ends in
-      {15, 7, 0x7F},
-      {0, 0, 0x00},
+      {15, 7, 0x7F},  {0, 0, 0x00},
       {23, 12, 0x47},  // blinking white on red: blink is not an attribute
       {14, 9, 0x1E},   // backgrounds 8-15 paint as 0-7
   };
@@ -52,9 +51,8 @@ TEST(WindowsCells, LayoutCentresInLargeWindowsAndGivesUpInSmallOnes) {
     int rows, cols;
     ScreenLayout want;
   } cases[] = {
-      {25, 80, {25, 0, 0}},  {30, 100, {25, 2, 10}}, {26, 81, {25, 0, 0}},
-      {24, 80, {24, 0, 0}},  {24, 120, {24, 0, 20}}, {25, 79, {0, 0, 0}},
-      {23, 200, {0, 0, 0}},  {0, 0, {0, 0, 0}},
+      {25, 80, {25, 0, 0}},   {30, 100, {25, 2, 10}}, {26, 81, {25, 0, 0}}, {24, 80, {24, 0, 0}},
+      {24, 120, {24, 0, 20}}, {25, 79, {0, 0, 0}},    {23, 200, {0, 0, 0}}, {0, 0, {0, 0, 0}},
   };
   for (auto& c : cases) {
     ScreenLayout got = layout_for(c.rows, c.cols);

@@ -4,10 +4,13 @@
 // capture-pane into a terminal emulator and compared cell by cell with the
 // screen model: the main screen, a typical solve, F1, Shift+F1, F5 and F10
 // from a field and from the help screen, the exit screen, the exit status,
-// and the pane as it was before the program started.
+// and the pane as it was before the program started; then a small program on
+// the same backend that crashes on purpose, to see the console put back on
+// those ways out too.
 //
-// Run by `make test-windows` with VX_WINDOWS_EXE naming the .exe; without
-// it, or without wine or tmux, every test skips.
+// Run by `make test-windows` with VX_WINDOWS_EXE naming the .exe and
+// VX_WINDOWS_CRASH_EXE the crashing one; without them, or without wine or
+// tmux, the tests skip.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,8 +70,14 @@ class WinePrefix : public ::testing::Environment {
     if (!mkdtemp(tmpl)) return;
     dir = tmpl;
     int st = 0;
-    run("WINEPREFIX=" + sh_quote(dir) + " WINEDEBUG=-all DISPLAY= wineboot -i >/dev/null 2>&1", &st);
+    std::string env = "WINEPREFIX=" + sh_quote(dir) + " WINEDEBUG=-all DISPLAY= ";
+    run(env + "wineboot -i >/dev/null 2>&1", &st);
     ready = st == 0;
+    // No debugger for a program that crashes: wine's would attach to the
+    // console and write over the pane. With none to start, the crash ends
+    // the program as on a Windows without one.
+    run(env + "wine reg add 'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug' " +
+        "/v Debugger /t REG_SZ /d 'C:\\no-debugger.exe %ld %ld' /f >/dev/null 2>&1");
   }
   void TearDown() override {
     if (dir.empty()) return;
@@ -82,15 +91,17 @@ const auto* const kPrefix = ::testing::AddGlobalTestEnvironment(new WinePrefix);
 // start() and then runs the program under wine, keeping its exit status.
 class WinePane {
  public:
-  WinePane() {
+  // exe and its argument; wine's own messages (a crash report) go to a file.
+  explicit WinePane(const std::string& exe_path, const std::string& arg = "") {
     static int n = 0;
     sock_ = "vx-wine-" + std::to_string(getpid()) + "-" + std::to_string(++n);
     work_ = WinePrefix::dir + "/" + sock_;
     fs::create_directories(work_);
-    std::string exe = fs::absolute(std::getenv("VX_WINDOWS_EXE")).string();
-    std::string inner = "tmux -L " + sock_ + " wait-for go; WINEPREFIX=" + sh_quote(WinePrefix::dir) +
-                        " WINEDEBUG=-all wine " + sh_quote(exe) + "; echo $? > " +
-                        sh_quote(work_ + "/status") + "; sleep 600";
+    std::string exe = fs::absolute(exe_path).string();
+    std::string inner =
+        "tmux -L " + sock_ + " wait-for go; WINEPREFIX=" + sh_quote(WinePrefix::dir) +
+        " WINEDEBUG=-all wine " + sh_quote(exe) + " " + arg + " 2>" + sh_quote(work_ + "/stderr") +
+        "; echo $? > " + sh_quote(work_ + "/status") + "; sleep 600";
     run("LANG=C.UTF-8 tmux -L " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 " +
         sh_quote(inner));
   }
@@ -122,7 +133,9 @@ class WinePane {
     }
     emu.feed(bytes);
   }
-  std::string flags() { return tmux("display -p '#{alternate_on} #{cursor_flag} #{cursor_x},#{cursor_y}'"); }
+  std::string flags() {
+    return tmux("display -p '#{alternate_on} #{cursor_flag} #{cursor_x},#{cursor_y}'");
+  }
 
   // The program's exit status once it has ended, or -1.
   int status(std::chrono::milliseconds wait) {
@@ -179,19 +192,32 @@ class WindowsProgram : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("VX_WINDOWS_EXE")) GTEST_SKIP() << "VX_WINDOWS_EXE is not set";
     if (!WinePrefix::ready) GTEST_SKIP() << "no wine prefix (is wine installed?)";
-    pane_ = std::make_unique<WinePane>();
+    start(std::getenv("VX_WINDOWS_EXE"));
+    ASSERT_TRUE(shows_after({})) << "the main screen never came";
+  }
+  void start(const std::string& exe, const std::string& arg = "") {
+    pane_ = std::make_unique<WinePane>(exe, arg);
     // Before the program: the pane as the user had it.
     ASSERT_TRUE(wait_for([&](const Emulator&) { return !pane_->flags().empty(); }));
     pane_->capture(before_);
     before_flags_ = pane_->flags();
     pane_->start();
-    ASSERT_TRUE(shows_after({})) << "the main screen never came";
+  }
+  // The pane as it was before the program: the same cells, the cursor shown
+  // where it was.
+  void expect_pane_as_before() {
+    Emulator after(kRows, kCols);
+    ASSERT_TRUE(wait_for([&](const Emulator& e) {
+      return e.screen_text() == before_.screen_text();
+    })) << "after:\n"
+        << (pane_->capture(after), after.screen_text());
+    EXPECT_EQ(pane_->flags(), before_flags_);
   }
 
   // Waits up to 20 s (wine under load is slow to start) for the pane.
   bool wait_for(const std::function<bool(const Emulator&)>& ok) {
     for (auto until = std::chrono::steady_clock::now() + 20s;
-         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(100ms)) {
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms)) {
       Emulator emu(kRows, kCols);
       pane_->capture(emu);
       if (ok(emu)) return true;
@@ -210,13 +236,23 @@ class WindowsProgram : public ::testing::Test {
     return pane_shows(emu, model);
   }
   // Types text, one character key each, and keeps the keys for the model.
-  void type(const std::string& t) {
-    pane_->text(t);
-    for (char c : t) typed_.push_back(KeyPress::character(static_cast<uint8_t>(c)));
+  // Each key is sent once the pane shows what the one before led to: keys
+  // typed ahead are read in one go, and a function key's trap then takes
+  // control before the keys around it are read, which is right but not what
+  // a test of one key at a time expects.
+  ::testing::AssertionResult type(const std::string& t) {
+    for (char c : t) {
+      pane_->text(std::string(1, c));
+      typed_.push_back(KeyPress::character(static_cast<uint8_t>(c)));
+      if (auto r = shows_after(typed_); !r) return r << "\nafter typing '" << c << "'";
+    }
+    return ::testing::AssertionSuccess();
   }
-  void press(const std::string& name, KeyPress k) {
+  ::testing::AssertionResult press(const std::string& name, KeyPress k) {
     pane_->keys(name);
     typed_.push_back(k);
+    if (auto r = shows_after(typed_); !r) return r << "\nafter " << name;
+    return ::testing::AssertionSuccess();
   }
   std::string text_at(int r, int c, int n) {
     Emulator emu(kRows, kCols);
@@ -226,16 +262,11 @@ class WindowsProgram : public ::testing::Test {
     return s;
   }
   void ends_cleanly() {
-    ASSERT_TRUE(shows_after(typed_)) << "not on the exit screen";
     // The prompt comes after a second; then any key ends the program.
     std::this_thread::sleep_for(1200ms);
     pane_->keys("q");
     EXPECT_EQ(pane_->status(20s), 0);
-    // The pane as it was: the same cells, the cursor shown where it was.
-    Emulator after(kRows, kCols);
-    ASSERT_TRUE(wait_for([&](const Emulator& e) { return e.screen_text() == before_.screen_text(); }))
-        << "after:\n" << (pane_->capture(after), after.screen_text());
-    EXPECT_EQ(pane_->flags(), before_flags_);
+    expect_pane_as_before();
   }
 
   std::unique_ptr<WinePane> pane_;
@@ -252,45 +283,68 @@ const KeyPress kEnterKey = KeyPress::character(kEnter);
 
 TEST_F(WindowsProgram, TypicalSolveThenFunctionKeysFromAFieldAndExit) {
   for (const char* v : {"3.23", "2500", "0", "29"}) {
-    type(v);
-    press("Enter", kEnterKey);
+    ASSERT_TRUE(type(v));
+    ASSERT_TRUE(press("Enter", kEnterKey));
   }
-  press("Enter", kEnterKey);
-  ASSERT_TRUE(shows_after(typed_));
+  ASSERT_TRUE(press("Enter", kEnterKey));
   EXPECT_EQ(text_at(16, 49, 6), "  66.8");
-  type("x");
-  ASSERT_TRUE(shows_after(typed_));  // the fields again, values kept
+  ASSERT_TRUE(type("x"));  // the fields again, values kept
 
-  // From inside a field (half typed): F1, then Shift+F1.
-  type("12");
-  press("F1", kF1);
-  ASSERT_TRUE(shows_after(typed_));
-  press("Enter", kEnterKey);
-  ASSERT_TRUE(shows_after(typed_));
-  type("7");
-  press("S-F1", kShiftF1);
-  ASSERT_TRUE(shows_after(typed_));
-  press("Enter", kEnterKey);
-  type("4");
-  press("F5", kF5);
-  ASSERT_TRUE(shows_after(typed_));  // every value back to its start
-  type("9");
-  press("F10", kF10);
+  // From inside a field (half typed): F1, then Shift+F1, F5 and F10.
+  ASSERT_TRUE(type("12"));
+  ASSERT_TRUE(press("F1", kF1));
+  ASSERT_TRUE(press("Enter", kEnterKey));
+  ASSERT_TRUE(type("7"));
+  ASSERT_TRUE(press("S-F1", kShiftF1));
+  ASSERT_TRUE(press("Enter", kEnterKey));
+  ASSERT_TRUE(type("4"));
+  ASSERT_TRUE(press("F5", kF5));  // every value back to its start
+  ASSERT_TRUE(type("9"));
+  ASSERT_TRUE(press("F10", kF10));
   ends_cleanly();
 }
 
 TEST_F(WindowsProgram, FunctionKeysFromTheHelpScreen) {
-  press("F1", kF1);
-  ASSERT_TRUE(shows_after(typed_));
-  press("S-F1", kShiftF1);
-  ASSERT_TRUE(shows_after(typed_));
-  press("F5", kF5);
-  ASSERT_TRUE(shows_after(typed_));
-  press("F1", kF1);
-  ASSERT_TRUE(shows_after(typed_));
-  press("F10", kF10);
+  ASSERT_TRUE(press("F1", kF1));
+  ASSERT_TRUE(press("S-F1", kShiftF1));
+  ASSERT_TRUE(press("F5", kF5));
+  ASSERT_TRUE(press("F1", kF1));
+  ASSERT_TRUE(press("F10", kF10));
   ends_cleanly();
 }
+
+// Ctrl+C is a key while the program runs (wine's console reports it as a
+// control event, which the program turns back into the key): as the first
+// key of a field it starts a new number, as any other key would.
+TEST_F(WindowsProgram, CtrlCIsAKey) {
+  ASSERT_TRUE(type("5"));
+  ASSERT_TRUE(press("Enter", kEnterKey));
+  ASSERT_TRUE(press("C-c", KeyPress::character(3)));
+  ASSERT_TRUE(press("F10", kF10));
+  ends_cleanly();
+}
+
+// The ways out that a crash takes: the filter for unhandled exceptions and
+// the handler of abort() put the console back before the process ends.
+class WindowsCrash : public WindowsProgram, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("VX_WINDOWS_CRASH_EXE")) GTEST_SKIP() << "VX_WINDOWS_CRASH_EXE is not set";
+    if (!WinePrefix::ready) GTEST_SKIP() << "no wine prefix (is wine installed?)";
+  }
+};
+
+TEST_P(WindowsCrash, LeavesTheConsoleAsFound) {
+  start(std::getenv("VX_WINDOWS_CRASH_EXE"), GetParam());
+  ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("READY TO END BY"); }));
+  pane_->keys("x");
+  int status = pane_->status(20s);
+  EXPECT_NE(status, -1) << "it did not end";
+  EXPECT_NE(status, 0);
+  expect_pane_as_before();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowsCrash, ::testing::Values("segv", "abort", "throw"));
 
 }  // namespace
 }  // namespace vx::test

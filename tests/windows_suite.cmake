@@ -47,3 +47,14 @@ include(keys.cmake)
 include(input.cmake)
 include(calc.cmake)
 include(windows.cmake)
+
+# The zip that `make package-windows` builds.
+add_test(NAME windows_package
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_package_test.sh ${PROJECT_BINARY_DIR}
+                 ${PROJECT_VERSION} ${CMAKE_OBJDUMP})
+set_tests_properties(windows_package PROPERTIES TIMEOUT 120)
+
+# A program that ends badly on purpose, for the end-to-end test of the ways
+# out (tests/windows_e2e_test.cpp runs it under wine in tmux).
+add_executable(windows_crash windows_crash.cpp)
+target_link_libraries(windows_crash PRIVATE windows_console)

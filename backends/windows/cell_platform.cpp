@@ -30,9 +30,8 @@ CellPlatform::CellPlatform(ConsoleIo& io) : io_(io) {
 
 void CellPlatform::relayout(const ConsoleRect& window) {
   window_ = window;
-  saved_.cover(window_, [this](const ConsoleRect& r, ConsoleCell* cells) {
-    io_.read_cells(r, cells);
-  });
+  saved_.cover(window_,
+               [this](const ConsoleRect& r, ConsoleCell* cells) { io_.read_cells(r, cells); });
   layout_ = layout_for(window_.height(), window_.width());
   repaint_ = true;
 }

@@ -14,11 +14,11 @@ namespace vx {
 // The fields of a KEY_EVENT_RECORD that matter here.
 struct KeyEventRecord {
   bool key_down = true;
-  uint16_t repeat = 1;   // wRepeatCount
-  uint16_t vk = 0;       // wVirtualKeyCode
-  uint16_t scan = 0;     // wVirtualScanCode
-  char16_t ch = 0;       // uChar.UnicodeChar: one UTF-16 unit
-  uint32_t state = 0;    // dwControlKeyState
+  uint16_t repeat = 1;  // wRepeatCount
+  uint16_t vk = 0;      // wVirtualKeyCode
+  uint16_t scan = 0;    // wVirtualScanCode
+  char16_t ch = 0;      // uChar.UnicodeChar: one UTF-16 unit
+  uint32_t state = 0;   // dwControlKeyState
 };
 
 // dwControlKeyState bits.

@@ -26,7 +26,9 @@ void SavedArea::cover(const ConsoleRect& r, const Reader& read) {
   if (r.empty() || (!rect_.empty() && rect_.contains(r))) return;
   ConsoleRect grown = bounding(rect_, r);
   std::vector<ConsoleCell> cells(static_cast<size_t>(grown.width()) * grown.height());
-  auto at = [&](int x, int y) { return &cells[(y - grown.top) * grown.width() + (x - grown.left)]; };
+  auto at = [&](int x, int y) {
+    return &cells[(y - grown.top) * grown.width() + (x - grown.left)];
+  };
   if (!rect_.empty()) {
     for (int y = rect_.top; y <= rect_.bottom; ++y) {
       auto from = cells_.begin() + (y - rect_.top) * rect_.width();

@@ -89,8 +89,8 @@ void Win32Console::read_cells(const ConsoleRect& r, ConsoleCell* cells) {
     SMALL_RECT area{static_cast<SHORT>(r.left), static_cast<SHORT>(top),
                     static_cast<SHORT>(r.right), static_cast<SHORT>(top + rows - 1)};
     bool ok = ReadConsoleOutputW(handle(out_), buf.data(),
-                                 COORD{static_cast<SHORT>(w), static_cast<SHORT>(rows)}, COORD{0, 0},
-                                 &area);
+                                 COORD{static_cast<SHORT>(w), static_cast<SHORT>(rows)},
+                                 COORD{0, 0}, &area);
     ConsoleCell* dst = cells + static_cast<size_t>(top - r.top) * w;
     for (size_t i = 0; i < buf.size(); ++i) {
       dst[i] = ok ? ConsoleCell{static_cast<char16_t>(buf[i].Char.UnicodeChar),
@@ -133,8 +133,8 @@ void Win32Console::bell() {
 }
 
 bool Win32Console::wait_input(int64_t timeout_ms) {
-  DWORD t = timeout_ms < 0 ? INFINITE
-                           : static_cast<DWORD>(std::min<int64_t>(timeout_ms, INFINITE - 1));
+  DWORD t =
+      timeout_ms < 0 ? INFINITE : static_cast<DWORD>(std::min<int64_t>(timeout_ms, INFINITE - 1));
   DWORD r = WaitForSingleObject(handle(in_), t);
   if (r == WAIT_FAILED) console_gone();
   return r == WAIT_OBJECT_0;
