@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vx::exact {
@@ -155,7 +156,9 @@ char Decimal::digit_at(long long power) const {
 }
 
 Decimal exact_decimal(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  // memcpy rather than std::bit_cast: emscripten's libc++ 13 lacks the latter.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
   Decimal out;
   out.negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
