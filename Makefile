@@ -77,3 +77,27 @@ fuzz: fuzz-build
 
 fuzz-short: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
+# The web page (backends/web/): the program compiled to WebAssembly with
+# emscripten into $(WEB_BUILD)/, which then holds the whole site: index.html,
+# its style and scripts, veltranox.js and veltranox.wasm.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+# emscripten's JavaScript tools find acorn and its kin only through NODE_PATH,
+# in the folder where Debian puts node modules.
+WEB_ENV = NODE_PATH="$$(dpkg -L node-acorn 2>/dev/null | sed -n 's|/acorn$$||p' | head -n 1)$${NODE_PATH:+:$$NODE_PATH}"
+
+.PHONY: web serve-web bench-web deps-web
+
+deps-web:
+	@bash tools/install-deps.sh web
+
+web: deps-web
+	@if [ ! -f $(WEB_BUILD)/CMakeCache.txt ]; then \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CMAKE_FLAGS); fi
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page on the loopback address; the first line printed is its address.
+serve-web: web
+	@echo "Serving $(WEB_BUILD)/ (Ctrl+C stops it)"
+	node tools/serve-web.js $(WEB_BUILD) $(WEB_PORT)
