@@ -32,6 +32,7 @@
     lastPaintAt: -1,    // the animation frame after the last draw
     lastKeyAt: -1,      // the time stamp of the last key event taken
     bells: 0,
+    tones: 0,           // bells that were heard (sound was allowed)
     runs: 1,
   };
 
@@ -62,10 +63,13 @@
     return "f" + (fg & 15) + " b" + bg + (fg & 16 ? " k" : "");
   }
 
-  // The bell: a short tone. Browsers allow sound only after a key or a tap,
-  // so the audio context starts at the first one.
+  // The bell: a short tone. Browsers allow sound only once the page has had
+  // a key or a tap, so the audio context starts after the first one; it
+  // takes a while to set up, so not in the key's own handler.
   let audio = null;
-  function unlockAudio() {
+  let audioPending = false;
+  function startAudio() {
+    audioPending = false;
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return;
     try {
@@ -75,8 +79,24 @@
       audio = null;
     }
   }
+  function unlockAudio() {
+    if ((audio && audio.state === "running") || audioPending) return;
+    audioPending = true;
+    setTimeout(startAudio, 0);
+  }
   function tone() {
-    if (!audio || audio.state !== "running") return;
+    if (!audio) startAudio();
+    if (!audio) return;
+    // A context just made may still be starting: the tone follows as soon
+    // as it runs.
+    if (audio.state !== "running") {
+      audio.resume().then(playTone, () => {});
+      return;
+    }
+    playTone();
+  }
+  function playTone() {
+    if (audio.state !== "running") return;
     const t = audio.currentTime;
     const osc = audio.createOscillator();
     const gain = audio.createGain();
@@ -89,6 +109,7 @@
     osc.connect(gain).connect(audio.destination);
     osc.start(t);
     osc.stop(t + 0.16);
+    stats.tones++;
   }
 
   function showEnded() {
