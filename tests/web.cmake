@@ -14,7 +14,11 @@ else()
   message(WARNING "node not found: the web page's key map test is not run (make test installs it)")
 endif()
 
-# `make web` builds the page there; `make test` does that first.
+# `make web` builds the page there; `make test` does that first. The page is
+# the same whatever the native build, so a sanitizer build leaves it out.
+if(VELTRANOX_SANITIZE)
+  return()
+endif()
 set(VELTRANOX_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
     "Where `make web` put the web page, for the browser tests")
 add_test(NAME web_page_browser
