@@ -319,10 +319,17 @@
       document.getElementById("vx").appendChild(note);
     },
   };
-  if (typeof WebAssembly !== "object") {
+  // Browsers load no WebAssembly for a page opened as a file.
+  const trouble =
+    typeof WebAssembly !== "object"
+      ? "Veltranox needs a browser with WebAssembly."
+      : location.protocol === "file:"
+        ? "Veltranox must come from a web server (make serve-web), not from a file."
+        : "";
+  if (trouble) {
     const note = document.createElement("p");
     note.className = "note";
-    note.textContent = "Veltranox needs a browser with WebAssembly.";
+    note.textContent = trouble;
     document.getElementById("vx").appendChild(note);
   }
 })();
