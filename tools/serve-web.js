@@ -46,6 +46,10 @@ const server = http.createServer((req, res) => {
   });
 });
 
+server.on("error", (err) => {
+  console.error(`serve-web: cannot serve on 127.0.0.1:${port}: ${err.message}`);
+  process.exit(1);
+});
 server.listen(port, "127.0.0.1", () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
 });
