@@ -112,3 +112,11 @@ bench-web: web
 	@bash tools/install-deps.sh browser
 	@bash tests/web/npm_ci.sh
 	bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
+
+# The vectors that the extended-arithmetic tests check on every CPU, written
+# from this machine's x87 unit (x86-64 only) into tests/data/.
+.PHONY: vectors
+vectors: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target write_vectors
+	./$(BUILD)/tests/write_vectors tests/data
