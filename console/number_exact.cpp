@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <vector>
+
+#include "console/bit_cast.h"
 
 namespace vx::exact {
 namespace {
@@ -156,9 +157,7 @@ char Decimal::digit_at(long long power) const {
 }
 
 Decimal exact_decimal(double value) {
-  // memcpy rather than std::bit_cast: emscripten's libc++ 13 lacks the latter.
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  const auto bits = bit_cast<std::uint64_t>(value);
   Decimal out;
   out.negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
