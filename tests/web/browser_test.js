@@ -175,6 +175,31 @@ test("a typical solve shows 66.8 in columns 49 to 54 of row 16", async () => {
   }
 });
 
+test("solves for each unknown give the model's screens, digit for digit", async () => {
+  // The fields open on the values before, and a digit starts a new number.
+  const solves = [
+    "0\r2500\r65\r28.5\r1\r",        // axle ratio
+    "3.73\r0\r70\r31.2\r0.85\r",     // engine speed
+    "4.10\r3000\r55.5\r0\r1\r",      // tyre diameter
+    "3.55\r1800\r62\r27.9\r0\r",     // overdrive ratio
+    "2.73\r6500\r0\r33.25\r0.7\r",   // road speed
+  ];
+  const { context, page } = await openPage();
+  try {
+    let typed = "";
+    for (const keys of solves) {
+      await page.keyboard.type(keys);
+      typed += keys;
+      await waitIdle(page);
+      assertScreenIs(await readScreen(page), modelScreen("t:" + typed), `after ${JSON.stringify(typed)}`);
+      await page.keyboard.press("Space");  // back to the fields
+      typed += " ";
+    }
+  } finally {
+    await context.close();
+  }
+});
+
 test("F1, Shift+F1 and Escape then 1 show the help screen, not the browser's help", async () => {
   const help = modelScreen("x:59");
   const ways = [
