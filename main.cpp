@@ -1,9 +1,28 @@
-// Program entry: puts the calculator on the platform it was built for: the
-// Windows console, or a POSIX terminal.
-#include <cstdio>
-
+// Program entry: puts the calculator on the platform it was built for: a web
+// page, the Windows console, or a POSIX terminal.
 #include "calc/flow.h"
 #include "console/console.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include "backends/web/web_platform.h"
+
+// In a web page there is no process to end: after the end the page offers a
+// new run, which starts from scratch as a new program would.
+int main() {
+  vx::WebPlatform page;
+  for (;;) {
+    {
+      vx::Console con(page);
+      vx::run_calculator(con);
+    }
+    page.wait_for_restart();
+  }
+}
+
+#else
+
+#include <cstdio>
 
 #ifdef _WIN32
 #include "backends/windows/cell_platform.h"
@@ -42,3 +61,5 @@ int main() {
   return vx::run_calculator(con);
 #endif
 }
+
+#endif
