@@ -72,6 +72,10 @@ class FakeConsole : public ConsoleIo {
     }
     if (timeout_ms < 0) throw NothingMore{};
     now += timeout_ms;
+    if (quiet_change_at >= 0 && now >= quiet_change_at) {
+      window_ = quiet_window;
+      quiet_change_at = -1;
+    }
     return false;
   }
   void read_input(std::vector<InputEvent>& out) override {
@@ -90,7 +94,10 @@ class FakeConsole : public ConsoleIo {
   void release() override { --holds; }
 
   ConsoleRect next_window;  // the window after a resize record
-  struct NothingMore {};    // a wait for ever with nothing scripted
+  // A change of the window that no record reports, at that time.
+  int64_t quiet_change_at = -1;
+  ConsoleRect quiet_window;
+  struct NothingMore {};  // a wait for ever with nothing scripted
 
  private:
   int cols_, rows_;
@@ -268,6 +275,17 @@ TEST_F(Platform, SizeChangeRepaintsAtOnceAndTheNewCellsAreSavedToo) {
   s.at(5, 5).ch = 'z';
   p.bell(s);
   EXPECT_EQ(con.writes.size(), writes);  // nothing of the screen is drawn
+
+  // Made large enough again without a resize record (the classic console
+  // changes a window's height over a taller buffer without one): the
+  // program looks again while the notice is up, and the screen comes back.
+  con.quiet_window = {0, 250, 99, 289};
+  con.quiet_change_at = con.now + 400;
+  con.waits.clear();
+  con.key_at(con.now + 5000, key('7', u'7'));
+  p.read_keys(keys, true, -1, s);
+  EXPECT_EQ(con.waits, (std::vector<int64_t>{250, 250, -1}));  // looked twice, then back
+  EXPECT_EQ(con.at(10, 250 + 7), console_cell(s.at(1, 1), true));
 
   p.finish(s);
   expect_original({0, 0, 99, 299});  // every window drawn in comes back

@@ -8,6 +8,13 @@
 namespace vx {
 namespace {
 
+// How often a window too small for the screen is looked at again. A console
+// reports a change of its buffer's size, but the classic console's window
+// can change height over a larger buffer without one; while the notice is
+// up the program looks for itself. (While a field waits, the blink of its
+// cursor cell brings the same look.)
+constexpr int64_t kSmallWindowLookMs = 250;
+
 // Holds the console for the life of a scope.
 class Hold {
  public:
@@ -145,6 +152,7 @@ void CellPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t dead
     if (layout_.drawn_rows != 0 && has_blink(screen, layout_.drawn_rows)) {
       sooner(next_blink_change(now));
     }
+    if (layout_.drawn_rows == 0) sooner(now + kSmallWindowLookMs);
     int64_t timeout = until < 0 ? -1 : std::max<int64_t>(0, until - now);
     if (io_.wait_input(timeout)) drain(out);
     now = io_.now_ms();
