@@ -325,7 +325,9 @@ TEST_F(WindowsProgram, CtrlCIsAKey) {
 }
 
 // The ways out that a crash takes: the filter for unhandled exceptions and
-// the handler of abort() put the console back before the process ends.
+// the handler of abort() put the console back before the process ends. (A
+// stack overflow is not tried: wine leaves no room on the stack for any
+// handler, whatever SetThreadStackGuarantee asked for.)
 class WindowsCrash : public WindowsProgram, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {

@@ -36,8 +36,23 @@ BOOL WINAPI on_control(DWORD event) {
   }
 }
 
-LONG WINAPI on_crash(EXCEPTION_POINTERS* info) {
+DWORD WINAPI restore_thread(void*) {
   restore_now();
+  return 0;
+}
+
+LONG WINAPI on_crash(EXCEPTION_POINTERS* info) {
+  if (info && info->ExceptionRecord &&
+      info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+    // What is left of the stack may not hold the console calls: restore on a
+    // thread with a stack of its own, and give up on it after a while.
+    if (HANDLE t = CreateThread(nullptr, 256 * 1024, restore_thread, nullptr, 0, nullptr)) {
+      WaitForSingleObject(t, 2000);
+      CloseHandle(t);
+    }
+  } else {
+    restore_now();
+  }
   return g_previous_filter ? g_previous_filter(info) : EXCEPTION_CONTINUE_SEARCH;
 }
 
