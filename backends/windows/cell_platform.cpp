@@ -3,7 +3,6 @@
 #include "backends/windows/cell_platform.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vx {
 namespace {
