@@ -94,15 +94,16 @@ class WinePane {
   // exe and its argument; wine's own messages (a crash report) go to a file.
   explicit WinePane(const std::string& exe_path, const std::string& arg = "") {
     static int n = 0;
-    sock_ = "vx-wine-" + std::to_string(getpid()) + "-" + std::to_string(++n);
-    work_ = WinePrefix::dir + "/" + sock_;
+    work_ = WinePrefix::dir + "/pane-" + std::to_string(++n);
     fs::create_directories(work_);
+    // The server's socket lives in the test's own folder and goes with it.
+    sock_ = work_ + "/tmux.sock";
     std::string exe = fs::absolute(exe_path).string();
     std::string inner =
-        "tmux -L " + sock_ + " wait-for go; WINEPREFIX=" + sh_quote(WinePrefix::dir) +
+        "tmux -S " + sh_quote(sock_) + " wait-for go; WINEPREFIX=" + sh_quote(WinePrefix::dir) +
         " WINEDEBUG=-all wine " + sh_quote(exe) + " " + arg + " 2>" + sh_quote(work_ + "/stderr") +
         "; echo $? > " + sh_quote(work_ + "/status") + "; sleep 600";
-    run("LANG=C.UTF-8 tmux -L " + sock_ + " -f /dev/null new-session -d -x 80 -y 25 " +
+    run("LANG=C.UTF-8 tmux -S " + sh_quote(sock_) + " -f /dev/null new-session -d -x 80 -y 25 " +
         sh_quote(inner));
   }
   ~WinePane() {
@@ -110,7 +111,7 @@ class WinePane {
     fs::remove_all(work_);
   }
   std::string tmux(const std::string& args) {
-    return run("tmux -L " + sock_ + " " + args + " 2>/dev/null");
+    return run("tmux -S " + sh_quote(sock_) + " " + args + " 2>/dev/null");
   }
   void start() { tmux("wait-for -S go"); }
   // tmux key names, as send-keys takes them.
