@@ -50,7 +50,7 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
 
 # For another CPU: the architecture the toolchain file names, and Depends
 # worked out against that architecture's libraries.
-if(CMAKE_CROSSCOMPILING)
+if(VELTRANOX_DEB_ARCH)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VELTRANOX_DEB_ARCH})
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_cross.cmake)
 endif()
@@ -61,7 +61,7 @@ include(CPack)
 # ARCH=...` builds the target `deb`, which builds the program dynamically
 # linked in package/ beside it and packages that one into this directory.
 # riscv64 is no architecture of Debian 12: no Debian libraries to depend on.
-if(CMAKE_CROSSCOMPILING AND VELTRANOX_STATIC)
+if(VELTRANOX_DEB_ARCH AND VELTRANOX_STATIC)
   set(VX_PACKAGE_TREE ${PROJECT_BINARY_DIR}/package)
   set(VX_PACKAGE_TREE_COMMAND
       ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DTREE=${VX_PACKAGE_TREE}

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/bit_cast.h"
+
 namespace vx {
 namespace {
 
@@ -126,7 +128,7 @@ void multiply_wide(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uin
 }  // namespace
 
 Extended Extended::from_double(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -154,18 +156,18 @@ double Extended::to_double() const {
   constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
   switch (p.kind) {
     case Kind::ZERO:
-      return std::bit_cast<double>(sign);
+      return bit_cast<double>(sign);
     case Kind::INFINITE:
-      return std::bit_cast<double>(sign | kInfinityBits);
+      return bit_cast<double>(sign | kInfinityBits);
     case Kind::NOT_A_NUMBER:
-      return std::bit_cast<double>(sign | kInfinityBits | (std::uint64_t{1} << 51));
+      return bit_cast<double>(sign | kInfinityBits | (std::uint64_t{1} << 51));
     case Kind::FINITE:
       break;
   }
-  if (p.exponent > 1023) return std::bit_cast<double>(sign | kInfinityBits);
+  if (p.exponent > 1023) return bit_cast<double>(sign | kInfinityBits);
   // Keep 53 bits of a normal double, fewer of a subnormal one.
   const std::int32_t drop = p.exponent >= -1022 ? 11 : 11 + (-1022 - p.exponent);
-  if (drop > 64) return std::bit_cast<double>(sign);  // below half the smallest subnormal
+  if (drop > 64) return bit_cast<double>(sign);  // below half the smallest subnormal
   std::uint64_t kept = drop == 64 ? 0 : p.significand >> drop;
   const bool half = ((p.significand >> (drop - 1)) & 1) != 0;
   const bool beyond_half = (p.significand & ((std::uint64_t{1} << (drop - 1)) - 1)) != 0;
@@ -173,16 +175,16 @@ double Extended::to_double() const {
   if (p.exponent < -1022) {
     // A subnormal's bits are its count of 2^-1074; one that rounded up to
     // 2^52 reads as the smallest normal double.
-    return std::bit_cast<double>(sign | kept);
+    return bit_cast<double>(sign | kept);
   }
   std::int32_t exponent = p.exponent;
   if (kept == std::uint64_t{1} << 53) {
     kept >>= 1;
     ++exponent;
-    if (exponent > 1023) return std::bit_cast<double>(sign | kInfinityBits);
+    if (exponent > 1023) return bit_cast<double>(sign | kInfinityBits);
   }
   const auto field = static_cast<std::uint64_t>(exponent + 1023);
-  return std::bit_cast<double>(sign | (field << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+  return bit_cast<double>(sign | (field << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
 
 Extended operator*(Extended x, Extended y) {

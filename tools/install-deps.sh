@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|cross-ARCH ...
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|windows|cross-ARCH ...
 # (ARCH: arm64 armhf i386 ppc64el s390x riscv64). Installs nothing that is
 # already there; without root or sudo it names the packages to install and
 # fails. A package named pkg:ARCH comes from Debian's multiarch: the
@@ -11,9 +11,20 @@ want=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
-    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db) ;;
+    # The tests build the page too and run it in a browser (web, browser).
+    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db
+                 emscripten node-acorn chromium) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
+    # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
+    # build with it, wine to run the tests, tmux for the end-to-end session and
+    # groff for the manual as text.
+    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base) ;;
+    # The page: emscripten compiles it; its JavaScript tools need acorn
+    # from node-acorn (NODE_PATH names the folder).
+    web) want+=(cmake make emscripten node-acorn) ;;
+    # The page in a browser (its tests and benchmark): headless Chromium.
+    browser) want+=(chromium) ;;
     # Another CPU: its cross compiler, qemu-user to run what it builds, the
     # GoogleTest sources to build for it, the host tools the suite uses, and
     # the target's libvterm (static) and C++ runtime (for the package's
@@ -45,6 +56,14 @@ done
 have_deb_src() {
   grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
 }
+
+# npm brings puppeteer-core for the browser tests. Node.js from elsewhere
+# often ships its own npm, which Debian's npm package would fight with.
+for group in "$@"; do
+  case "$group" in
+    test | browser) command -v npm >/dev/null 2>&1 || want+=(npm) ;;
+  esac
+done
 
 missing=()
 new_arches=()
