@@ -15,8 +15,9 @@ else()
 endif()
 
 # `make web` builds the page there; `make test` does that first. The page is
-# the same whatever the native build, so a sanitizer build leaves it out.
-if(VELTRANOX_SANITIZE)
+# the same whatever the native build, so a sanitizer build leaves it out, and
+# so does a build for another CPU (whose model_screen could not run in node).
+if(VELTRANOX_SANITIZE OR VELTRANOX_DEB_ARCH)
   return()
 endif()
 set(VELTRANOX_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
