@@ -107,10 +107,10 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 # Another install may hold dpkg's lock (two builds at once); wait for it.
 apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900)
-updated=""
+need_update=""
 for arch in "${new_arches[@]}"; do
   "${sudo[@]}" dpkg --add-architecture "$arch"
-  updated=no
+  need_update=1
 done
 if [ -n "$add_source" ]; then
   # Source entries for the Debian archive's own deb entries (the same mirror
@@ -123,9 +123,9 @@ if [ -n "$add_source" ]; then
     sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list |
       "${sudo[@]}" tee /etc/apt/sources.list.d/deb-src.list >/dev/null
   fi
-  updated=no
+  need_update=1
 fi
-[ -n "$updated" ] && "${apt[@]}" update
+[ -n "$need_update" ] && "${apt[@]}" update
 [ ${#missing[@]} -eq 0 ] && exit 0
 if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
   "${apt[@]}" update
