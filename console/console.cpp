@@ -142,7 +142,14 @@ void Console::intake(KeyPress k) {
     traps_.happen(*id);
     return;
   }
-  if (queue_size_ == kKeyQueueLimit) return;  // full: the key is dropped
+  if (queue_size_ == kKeyQueueLimit) {
+    // Full: the key is lost, and as a PC keyboard does when its buffer is
+    // full the bell says so, once for a run of lost keys.
+    if (!dropping_keys_) platform_.bell(screen_);
+    dropping_keys_ = true;
+    return;
+  }
+  dropping_keys_ = false;
   queue_[(queue_head_ + queue_size_) % kKeyQueueLimit] = k;
   ++queue_size_;
 }

@@ -70,7 +70,8 @@ class Console {
   const Screen& screen() const { return screen_; }
   const TrapTable& traps() const { return traps_; }
 
-  // The most keys that wait to be read; more are dropped.
+  // The most keys that wait to be read; more are dropped, with one bell for
+  // each run of dropped keys.
   static constexpr int kKeyQueueLimit = 1024;
 
  private:
@@ -89,6 +90,7 @@ class Console {
   std::array<KeyPress, kKeyQueueLimit> queue_{};
   int queue_head_ = 0;
   int queue_size_ = 0;
+  bool dropping_keys_ = false;  // the last key did not fit in the queue
   std::vector<KeyPress> arrived_;
   bool ended_ = false;
   int exit_status_ = 0;
