@@ -21,7 +21,10 @@ bool TerminalPlatform::is_terminal(int in_fd, int out_fd) {
 }
 
 TerminalPlatform::TerminalPlatform(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), renderer_(traits_for(TerminalEnvironment::from_process())) {
+    : TerminalPlatform(in_fd, out_fd, traits_for(TerminalEnvironment::from_process())) {}
+
+TerminalPlatform::TerminalPlatform(int in_fd, int out_fd, const TerminalTraits& traits)
+    : in_fd_(in_fd), out_fd_(out_fd), decoder_(traits.keys), renderer_(traits) {
   frame_.reserve(64 * 1024);
   guard::save(in_fd_, out_fd_);
   guard::install_handlers();

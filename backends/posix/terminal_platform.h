@@ -37,6 +37,7 @@ class TerminalPlatform : public Platform {
   static constexpr size_t kReadChunk = 4096;
 
  private:
+  TerminalPlatform(int in_fd, int out_fd, const TerminalTraits& traits);
   void engage();
   void present(const Screen& screen);
   void write_all(const std::string& bytes);
