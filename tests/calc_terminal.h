@@ -11,11 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/vt/terminal_traits.h"
 #include "console/key.h"
 #include "console/screen.h"
 #include "tests/harness/pty_session.h"
 
 namespace vx::test {
+
+// The colours the program draws with under the sessions' TERM=xterm-256color.
+inline constexpr ColourForm kSessionColours = ColourForm::CUBE256;
 
 // Function keys as xterm sends them.
 inline constexpr std::string_view kF1Bytes = "\x1bOP";

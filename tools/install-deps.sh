@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz ...
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|terminals ...
 # Installs nothing that is already there; without root or sudo it names the
 # packages to install and fails.
 set -euo pipefail
@@ -9,8 +9,14 @@ want=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
-    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db) ;;
+    # xvfb, xterm, xdotool and imagemagick (import): the run in a real
+    # graphical terminal.
+    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db
+                 xvfb xterm xdotool imagemagick) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
+    # Terminals tried by hand under Xvfb (README, terminal table); no test
+    # needs them.
+    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal konsole screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -220,6 +220,38 @@ int Emulator::bells() const {
   return impl_->bells;
 }
 
+TermColor Emulator::rgb_of(const TermColor& c, bool foreground) const {
+  VTermState* state = vterm_obtain_state(impl_->vt);
+  VTermColor vc;
+  switch (c.kind) {
+    case TermColor::Kind::DEFAULT: {
+      VTermColor fg, bg;
+      vterm_state_get_default_colors(state, &fg, &bg);
+      vc = foreground ? fg : bg;
+      break;
+    }
+    case TermColor::Kind::INDEXED:
+      vterm_color_indexed(&vc, c.index);
+      break;
+    case TermColor::Kind::RGB:
+      vterm_color_rgb(&vc, c.r, c.g, c.b);
+      break;
+  }
+  vterm_state_convert_color_to_rgb(state, &vc);
+  TermColor t;
+  t.kind = TermColor::Kind::RGB;
+  t.r = vc.rgb.red;
+  t.g = vc.rgb.green;
+  t.b = vc.rgb.blue;
+  return t;
+}
+
+void Emulator::set_palette(int index, uint8_t r, uint8_t g, uint8_t b) {
+  VTermColor vc;
+  vterm_color_rgb(&vc, r, g, b);
+  vterm_state_set_palette_color(vterm_obtain_state(impl_->vt), index, &vc);
+}
+
 void Emulator::on_reply(std::function<void(std::string_view)> reply) {
   impl_->reply = std::move(reply);
 }

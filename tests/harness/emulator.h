@@ -78,6 +78,13 @@ class Emulator {
   const std::string& title() const;
   int bells() const;  // BEL characters acted on (not those ending an OSC)
 
+  // The colour as the emulator would paint it: an index through its palette
+  // (indices 16-255 are xterm's fixed cube and grey ramp), RGB as it is. The
+  // defaults give the emulator's default foreground or background.
+  TermColor rgb_of(const TermColor& c, bool foreground) const;
+  // Sets palette entry 0-15 to (r, g, b), as a terminal's theme does.
+  void set_palette(int index, uint8_t r, uint8_t g, uint8_t b);
+
   // Where the emulator's answers to queries (DSR, DA, ...) go; dropped if
   // unset.
   void on_reply(std::function<void(std::string_view)> reply);

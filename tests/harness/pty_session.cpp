@@ -29,11 +29,12 @@ Millis left_until(Clock::time_point deadline) {
 }
 
 // Variables from the test's environment that would tell the program the
-// wrong thing about its terminal.
+// wrong thing about its terminal (a test run inside tmux, GNU screen or a
+// terminal with 24-bit colour must not pass that on).
 bool is_terminal_variable(std::string_view entry) {
   std::string_view name = entry.substr(0, entry.find('='));
   return name == "TERM" || name == "LANG" || name == "COLUMNS" || name == "LINES" ||
-         name.starts_with("LC_");
+         name == "COLORTERM" || name == "TMUX" || name == "STY" || name.starts_with("LC_");
 }
 
 std::vector<std::string> program_environment(const PtyOptions& options) {

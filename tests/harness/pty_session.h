@@ -27,7 +27,7 @@ struct PtyOptions {
   int rows = 25;
   int cols = 80;
   // Set in the program's environment on top of the defaults (the test's own
-  // environment less TERM, LANG, LC_*, COLUMNS and LINES, then
+  // environment less TERM, COLORTERM, TMUX, STY, LANG, LC_*, COLUMNS and LINES, then
   // TERM=xterm-256color and LANG=C.UTF-8).
   std::vector<std::pair<std::string, std::string>> env;
 };
