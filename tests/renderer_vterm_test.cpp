@@ -844,6 +844,54 @@ TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
   }
 }
 
+TEST(TerminalProfile, ColourFormFromTheEnvironment) {
+  using C = ColourForm;
+  struct Case {
+    TerminalEnvironment env;  // TERM, TMUX, STY, COLORTERM
+    ColourForm form;
+  };
+  const char* tmux = "/tmp/tmux-0/default,4242,0";
+  const char* sty = "4242.pts-1.host";
+  const Case cases[] = {
+      {{"xterm-256color", "", "", "truecolor"}, C::DIRECT},
+      {{"xterm-256color", "", "", "24bit"}, C::DIRECT},
+      {{"xterm", "", "", "truecolor"}, C::DIRECT},
+      {{"xterm-direct", "", "", ""}, C::DIRECT},
+      {{"xterm-256color", "", "", ""}, C::CUBE256},
+      {{"xterm-256color", "", "", "yes"}, C::CUBE256},
+      {{"rxvt-unicode-256color", "", "", ""}, C::CUBE256},
+      {{"putty-256color", "", "", ""}, C::CUBE256},
+      {{"st-256color", "", "", ""}, C::CUBE256},
+      {{"vte-256color", "", "", ""}, C::CUBE256},
+      {{"xterm", "", "", ""}, C::ANSI16},
+      {{"putty", "", "", ""}, C::ANSI16},
+      {{"linux", "", "", ""}, C::ANSI16},
+      {{"linux", "", "", "truecolor"}, C::ANSI16},
+      {{"vt100", "", "", ""}, C::ANSI16},
+      {{"vt220", "", "", "truecolor"}, C::ANSI16},
+      {{"dumb", "", "", ""}, C::ANSI16},
+      {{"ansi", "", "", ""}, C::ANSI16},
+      {{"", "", "", ""}, C::ANSI16},
+      // tmux takes 24-bit colour and makes the nearest of what the terminal
+      // outside can show; it says which in TERM and COLORTERM.
+      {{"tmux-256color", tmux, "", "truecolor"}, C::DIRECT},
+      {{"tmux-256color", tmux, "", ""}, C::CUBE256},
+      {{"screen-256color", tmux, "", ""}, C::CUBE256},
+      {{"screen", tmux, "", ""}, C::ANSI16},
+      // GNU screen 4 passes on no 24-bit colour, whatever COLORTERM it
+      // inherited from the terminal outside.
+      {{"screen", "", sty, ""}, C::ANSI16},
+      {{"screen", "", sty, "truecolor"}, C::ANSI16},
+      {{"screen.xterm-256color", "", sty, "truecolor"}, C::CUBE256},
+      {{"screen-256color", "", "", ""}, C::CUBE256},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(traits_for(c.env).colours, c.form)
+        << "TERM=" << c.env.term << " TMUX=" << c.env.tmux << " STY=" << c.env.sty
+        << " COLORTERM=" << c.env.colorterm;
+  }
+}
+
 // The background colour of each cell of a row of `tmux capture-pane -p -e`
 // output: -1 for the default, else the palette index. bg carries the colour
 // from the rows before, as capture-pane sends only changes.
