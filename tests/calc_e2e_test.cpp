@@ -155,6 +155,20 @@ TEST_F(Calculator, ExitScreenMatchesTheModelAndTheTerminalIsLeftAsFound) {
   EXPECT_TRUE(same_termios(*s.termios(), fresh_termios()));
 }
 
+// A program before this one left mouse reporting on (X10 mode, CSI M and
+// three bytes per click). The program turns it off, and a report that was
+// already on its way is not typed into the field.
+TEST(CalculatorMouse, MouseReportingLeftOnIsTurnedOffAndItsReportsAreNoKeys) {
+  PtySession s({"/bin/sh", "-c", "printf '\\033[?1000h'; exec \"$0\"", VELTRANOX_BIN});
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+  EXPECT_FALSE(s.mouse_reporting());
+  ASSERT_TRUE(s.send("\x1b[M !!7"));
+  ASSERT_TRUE(s.wait_until([](const PtySession& p) { return text_at(p, 10, 55, 2) == "7 "; }))
+      << s.screen_text();
+  EXPECT_EQ(s.row_text(10).find('!'), std::string::npos) << s.row_text(10);
+}
+
 TEST(CalculatorWindow, A24RowWindowShowsRows1To24) {
   PtySession s({VELTRANOX_BIN}, PtyOptions{24, 80, {}});
   ASSERT_TRUE(s.started());

@@ -58,8 +58,9 @@ bool same_as_model(const PtySession& s, const Screen& model) {
 
 // Checks that the bytes the program wrote hold no control but those the
 // renderer and the terminal setup use: CSI moves (H G A B C D), SGR, ED, EL
-// and ECH, DEC modes 7, 25 and 1049, and BEL, BS, CR and LF; everything else
-// is valid UTF-8 without C1 controls.
+// and ECH, DEC modes 7, 25 and 1049, the mouse modes 9, 1000, 1002 and 1003
+// turned off, and BEL, BS, CR and LF; everything else is valid UTF-8 without
+// C1 controls.
 ::testing::AssertionResult only_allowed_controls(std::string_view out) {
   auto fail = [&](size_t at, const char* what) {
     std::string around;
@@ -87,7 +88,8 @@ bool same_as_model(const PtySession& s, const Screen& model) {
       std::string p(out.substr(params, j - params));
       char f = out[j];
       if (priv) {
-        if ((f != 'h' && f != 'l') || (p != "7" && p != "25" && p != "1049")) {
+        bool mouse_off = f == 'l' && (p == "9" || p == "1000" || p == "1002" || p == "1003");
+        if (!mouse_off && ((f != 'h' && f != 'l') || (p != "7" && p != "25" && p != "1049"))) {
           return fail(i, "DEC mode not on the list");
         }
       } else if (std::string_view("HGABCDmJKX").find(f) == std::string_view::npos) {

@@ -22,14 +22,11 @@
 
 namespace {
 
+// A signal by its name without SIG (HUP, USR1, ...), or 0.
 int signal_number(const std::string& name) {
-  static const struct {
-    const char* name;
-    int sig;
-  } kSignals[] = {{"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT},  {"TERM", SIGTERM},
-                  {"TSTP", SIGTSTP}, {"CONT", SIGCONT}, {"WINCH", SIGWINCH}};
-  for (const auto& s : kSignals) {
-    if (name == s.name) return s.sig;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const char* abbrev = sigabbrev_np(sig);
+    if (abbrev && name == abbrev) return sig;
   }
   return 0;
 }

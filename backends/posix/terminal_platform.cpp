@@ -88,6 +88,7 @@ void TerminalPlatform::bell(const Screen& screen) {
 
 void TerminalPlatform::finish(const Screen& screen) {
   present(screen);
+  guard::hold_key_signals();
   guard::restore();
 }
 

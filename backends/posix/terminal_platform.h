@@ -2,8 +2,8 @@
 // terminal. It puts the terminal in raw mode on the alternate screen with the
 // cursor hidden, draws the screen model through the renderer, decodes keys,
 // blocks in poll(2) while the program waits, and leaves the terminal as it
-// found it: at the normal end, on SIGTERM, SIGHUP, SIGINT and SIGQUIT, on
-// suspend, and as far as possible on a crash.
+// found it: at the normal end, on every signal whose default action ends the
+// process (SIGKILL aside), on suspend, and as far as possible on a crash.
 #pragma once
 
 #include <cstdint>

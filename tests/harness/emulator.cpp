@@ -50,6 +50,7 @@ struct Emulator::Impl {
   VTermScreen* screen = nullptr;
   bool alt_screen = false;
   bool cursor_visible = true;
+  bool mouse = false;
   std::string title;
   int bells = 0;
   std::function<void(std::string_view)> reply;
@@ -63,6 +64,9 @@ struct Emulator::Impl {
         break;
       case VTERM_PROP_CURSORVISIBLE:
         self->cursor_visible = val->boolean != 0;
+        break;
+      case VTERM_PROP_MOUSE:
+        self->mouse = val->number != VTERM_PROP_MOUSE_NONE;
         break;
       case VTERM_PROP_TITLE:
         self->title = val->string ? val->string : "";
@@ -212,6 +216,9 @@ bool Emulator::alt_screen() const {
 }
 bool Emulator::cursor_visible() const {
   return impl_->cursor_visible;
+}
+bool Emulator::mouse_reporting() const {
+  return impl_->mouse;
 }
 const std::string& Emulator::title() const {
   return impl_->title;

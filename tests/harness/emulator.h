@@ -75,6 +75,8 @@ class Emulator {
   // Terminal properties set by the bytes fed so far.
   bool alt_screen() const;
   bool cursor_visible() const;
+  // Some mouse reporting mode (9, 1000, 1002, 1003) is on.
+  bool mouse_reporting() const;
   const std::string& title() const;
   int bells() const;  // BEL characters acted on (not those ending an OSC)
 

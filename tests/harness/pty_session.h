@@ -82,6 +82,7 @@ class PtySession {
   std::string screen_text() const { return emu_.screen_text(); }
   bool alt_screen() const { return emu_.alt_screen(); }
   bool cursor_visible() const { return emu_.cursor_visible(); }
+  bool mouse_reporting() const { return emu_.mouse_reporting(); }
   const std::string& title() const { return emu_.title(); }
   int bells() const { return emu_.bells(); }
   // Every byte the program has written so far.
