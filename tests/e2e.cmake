@@ -10,3 +10,9 @@ add_dependencies(calc_e2e_tests veltranox)
 add_test(NAME tmux_smoke COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux_smoke_test.sh
                                      $<TARGET_FILE:veltranox>)
 set_tests_properties(tmux_smoke PROPERTIES TIMEOUT 60)
+
+# The program in xterm under Xvfb, typed at with xdotool and looked at
+# through screenshots.
+add_vx_test(xterm_e2e_tests SOURCES xterm_e2e_test.cpp LIBS vx_calc_terminal)
+target_compile_definitions(xterm_e2e_tests PRIVATE VELTRANOX_BIN="$<TARGET_FILE:veltranox>")
+add_dependencies(xterm_e2e_tests veltranox)

@@ -9,10 +9,10 @@ want=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
-    # xvfb, xterm, xdotool and imagemagick (import): the run in a real
-    # graphical terminal.
+    # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
+    # ncurses-term (xterm-direct): the run in a real graphical terminal.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db
-                 xvfb xterm xdotool imagemagick) ;;
+                 xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
