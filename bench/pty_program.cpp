@@ -21,9 +21,9 @@ namespace {
 
 bool is_terminal_variable(std::string_view entry) {
   std::string_view name = entry.substr(0, entry.find('='));
-  return name == "TERM" || name == "LANG" || name == "COLUMNS" || name == "LINES" ||
-         name == "ESCDELAY" || name == "TERMINFO" || name.starts_with("LC_") ||
-         name.starts_with("NCURSES");
+  return name == "TERM" || name == "COLORTERM" || name == "TMUX" || name == "STY" ||
+         name == "LANG" || name == "COLUMNS" || name == "LINES" || name == "ESCDELAY" ||
+         name == "TERMINFO" || name.starts_with("LC_") || name.starts_with("NCURSES");
 }
 
 std::string utf8_of(char32_t c) {
@@ -110,12 +110,16 @@ PtyProgram::PtyProgram(const Contestant& who) : emu_(kRows, kCols) {
     if (!is_terminal_variable(*e)) env.emplace_back(*e);
   }
   env.push_back("TERM=" + who.term);
+  if (!who.colorterm.empty()) env.push_back("COLORTERM=" + who.colorterm);
   env.push_back("LANG=C.UTF-8");
   std::vector<char*> c_env;
   for (auto& e : env) c_env.push_back(e.data());
   c_env.push_back(nullptr);
-  std::string path = who.path;
-  char* c_argv[] = {path.data(), nullptr};
+  std::vector<std::string> argv = {who.path};
+  argv.insert(argv.end(), who.args.begin(), who.args.end());
+  std::vector<char*> c_argv;
+  for (auto& a : argv) c_argv.push_back(a.data());
+  c_argv.push_back(nullptr);
   struct winsize ws {};
   ws.ws_row = kRows;
   ws.ws_col = kCols;
@@ -136,7 +140,7 @@ PtyProgram::PtyProgram(const Contestant& who) : emu_(kRows, kCols) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(c_argv[0], c_argv, c_env.data());
+    execve(c_argv[0], c_argv.data(), c_env.data());
     _exit(127);
   }
   pid_ = pid;

@@ -13,7 +13,9 @@
 #include <clocale>
 #include <optional>
 
+#include "backends/vt/colour_codes.h"
 #include "console/cp437.h"
+#include "console/palette.h"
 
 namespace vx::bench {
 namespace {
@@ -92,7 +94,7 @@ std::optional<KeyPress> to_key(int got, wint_t wc) {
 
 }  // namespace
 
-NcursesPlatform::NcursesPlatform() {
+NcursesPlatform::NcursesPlatform(Colours colours) {
   std::setlocale(LC_ALL, "");  // UTF-8 output of the code page 437 glyphs
   initscr();
   raw();
@@ -105,10 +107,17 @@ NcursesPlatform::NcursesPlatform() {
   curs_set(0);
   start_color();
   bright_by_bold_ = COLORS < 16;
+  const bool cube = colours == Colours::CUBE256 && COLORS >= 256;
+  auto nearest = [](int c) { return static_cast<short>(nearest_fixed_256(kClassicPalette[c])); };
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b) {
       short fg = static_cast<short>(bright_by_bold_ || f < 8 ? kCurses[f & 7] : 8 + kCurses[f - 8]);
-      init_pair(static_cast<short>(pair_number(f, b)), fg, kCurses[b]);
+      short bg = kCurses[b];
+      if (cube) {
+        fg = nearest(f);
+        bg = nearest(b);
+      }
+      init_pair(static_cast<short>(pair_number(f, b)), fg, bg);
     }
   }
 }
