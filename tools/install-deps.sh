@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|terminals ...
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|terminals ...
 # Installs nothing that is already there; without root or sudo it names the
 # packages to install and fails.
 set -euo pipefail
@@ -9,16 +9,31 @@ want=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
+    # The tests build the page too and run it in a browser (web, browser);
     # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
     # ncurses-term (xterm-direct): the run in a real graphical terminal.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db
+                 emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
     terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal konsole screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
+    # The page: emscripten compiles it; its JavaScript tools need acorn
+    # from node-acorn (NODE_PATH names the folder).
+    web) want+=(cmake make emscripten node-acorn) ;;
+    # The page in a browser (its tests and benchmark): headless Chromium.
+    browser) want+=(chromium) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+# npm brings puppeteer-core for the browser tests. Node.js from elsewhere
+# often ships its own npm, which Debian's npm package would fight with.
+for group in "$@"; do
+  case "$group" in
+    test | browser) command -v npm >/dev/null 2>&1 || want+=(npm) ;;
   esac
 done
 
