@@ -220,13 +220,13 @@ TEST(Signals, CtrlCRightAfterTheLastKeyDoesNotSpoilTheNormalEnd) {
     while (Clock::now() < until && s.send("\x03", milliseconds(50))) {
     }
     EXPECT_EQ(s.wait_exit(), ExitStatus::exit_code(0));
-    // (The terminal itself echoes the Ctrl+Cs that came after the restore as
-    // ^C on the main screen, so only the modes are compared.)
+    // Only the modes are compared: the terminal echoes the Ctrl+Cs that come
+    // after the restore as ^C on the main screen, and each of them also
+    // flushes the output the terminal has not read yet (POSIX, unless
+    // NOFLSH), which at this rate can be the restore's own escape sequence.
     auto t = s.termios();
     ASSERT_TRUE(t);
     EXPECT_TRUE(same_termios(*t, fresh_termios()));
-    EXPECT_FALSE(s.alt_screen());
-    EXPECT_TRUE(s.cursor_visible());
   }
 }
 

@@ -18,7 +18,7 @@ for group in "$@"; do
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
-    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal konsole screen ncurses-term) ;;
+    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     # The page: emscripten compiles it; its JavaScript tools need acorn
     # from node-acorn (NODE_PATH names the folder).
