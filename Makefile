@@ -4,6 +4,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test deps-build deps-test clean install package
+.PHONY: deps-windows windows test-windows package-windows
 
 all: build
 
@@ -120,3 +121,35 @@ vectors: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target write_vectors
 	./$(BUILD)/tests/write_vectors tests/data
+
+# Windows (mingw-w64, run under wine): `make windows` builds
+# $(WIN_BUILD)/veltranox.exe, statically linked; `make test-windows` runs the
+# Windows suite under wine through CTest, then the end-to-end session of the
+# .exe under wine in tmux (its checker is built natively in $(BUILD));
+# `make package-windows` builds $(WIN_BUILD)/veltranox-<version>-win64.zip.
+WIN_BUILD ?= build-windows
+WIN_CMAKE_FLAGS ?=
+WIN_TOOLCHAIN = $(CURDIR)/cmake/toolchains/mingw64.cmake
+
+deps-windows:
+	@bash tools/install-deps.sh windows
+
+$(WIN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) $(WIN_CMAKE_FLAGS)
+
+windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
+	@if [ -n "$(WIN_CMAKE_FLAGS)" ]; then cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE_FLAGS) >/dev/null; fi
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target veltranox
+
+test-windows: deps-windows deps-test $(WIN_BUILD)/CMakeCache.txt
+	@if [ -n "$(WIN_CMAKE_FLAGS)" ]; then cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE_FLAGS) >/dev/null; fi
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	ctest --test-dir $(WIN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests
+	VX_WINDOWS_EXE=$(WIN_BUILD)/veltranox.exe VX_WINDOWS_CRASH_EXE=$(WIN_BUILD)/tests/windows_crash.exe \
+	  $(BUILD)/tests/windows_e2e_tests
+
+package-windows: windows
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts
+	cd $(WIN_BUILD) && cpack -G ZIP

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|terminals ...
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|windows|terminals ...
 # Installs nothing that is already there; without root or sudo it names the
 # packages to install and fails.
 set -euo pipefail
@@ -20,6 +20,10 @@ for group in "$@"; do
     # needs them.
     terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
+    # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
+    # build with it, wine to run the tests, tmux for the end-to-end session and
+    # groff for the manual as text.
+    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base) ;;
     # The page: emscripten compiles it; its JavaScript tools need acorn
     # from node-acorn (NODE_PATH names the folder).
     web) want+=(cmake make emscripten node-acorn) ;;

@@ -6,8 +6,6 @@
 #if defined(__x86_64__)
 #define VX_X87_REFERENCE 1
 
-#include <fpu_control.h>
-
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -42,11 +40,16 @@ inline Extended from_hardware(long double v) {
 
 // Puts the x87 unit in the state Extended models (64-bit precision, round to
 // nearest, every exception masked: Linux's default) and says whether it holds.
+// The control word goes through fldcw and fnstcw, so that this builds with
+// any C library (glibc's <fpu_control.h> wraps the same two instructions):
+// 0x37F is 64-bit precision (0x300), round to nearest (0) and the six
+// exception masks (0x3F).
 inline bool use_x87_defaults() {
-  fpu_control_t cw = _FPU_DEFAULT;
-  _FPU_SETCW(cw);
-  _FPU_GETCW(cw);
-  return (cw & 0xF3F) == (_FPU_EXTENDED | _FPU_RC_NEAREST | 0x3F);
+  std::uint16_t cw = 0x37F;
+  asm volatile("fldcw %0" : : "m"(cw));
+  std::uint16_t now = 0;
+  asm volatile("fnstcw %0" : "=m"(now));
+  return (now & 0xF3F) == 0x33F;
 }
 
 // One operation on the hardware; kept out of line so that each result is
