@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#if VX_WITH_TERMINAL_PROFILE
 #include "backends/posix/terminal_profile.h"
+#endif
 
 namespace vx {
 inline void PrintTo(const KeyPress& k, std::ostream* os) {
@@ -86,7 +88,9 @@ void expect_at_once(const std::vector<Case>& cases, KeyFamily family = KeyFamily
 struct TerminalKeys {
   const char* terminal;
   const char* source;
-  TerminalEnvironment env;  // TERM, TMUX, STY, COLORTERM
+  struct {
+    const char *term, *tmux, *sty, *colorterm;
+  } env;  // what it sets, or the README asks for
   KeyFamily family;
   std::vector<Case> cases;
 };
@@ -485,7 +489,11 @@ const std::vector<TerminalKeys>& terminals() {
 TEST(KeyDecoderTerminals, EachTerminalsKeysByItsTerminalType) {
   for (const TerminalKeys& t : terminals()) {
     SCOPED_TRACE(::testing::Message() << t.terminal << " (TERM=" << t.env.term << ")");
-    EXPECT_EQ(traits_for(t.env).keys, t.family);
+#if VX_WITH_TERMINAL_PROFILE
+    // The terminal backend picks the family from the environment.
+    TerminalEnvironment env{t.env.term, t.env.tmux, t.env.sty, t.env.colorterm};
+    EXPECT_EQ(traits_for(env).keys, t.family);
+#endif
     expect_at_once(t.cases, t.family);
   }
 }
