@@ -34,6 +34,12 @@ class ScriptedPlatform : public Platform {
   std::function<bool(ScriptedPlatform&)> refill;
   // Called whenever the program is about to wait, with the screen it shows.
   std::function<void(const Screen&)> on_wait;
+  // Called at every look that does not wait (the console looks at each of its
+  // event points) before the keys due are handed out: a test may press a key
+  // here with type_now, or move the clock, as if it happened just then.
+  std::function<void(ScriptedPlatform&)> on_look;
+  // Queues a key that arrives at this moment, ahead of scripted keys to come.
+  void type_now(KeyPress k);
 
   void set_now(int64_t ms) { now_ = ms; }
   int bells() const { return bells_; }
@@ -42,6 +48,8 @@ class ScriptedPlatform : public Platform {
   bool finished() const { return finished_; }
   int waits() const { return waits_; }
   bool keys_left() const { return !script_.empty(); }
+  // How many keys the program has been handed so far.
+  int keys_read() const { return keys_read_; }
   // Keep the screens at bells (off for long runs).
   bool keep_bell_screens = true;
 
@@ -61,6 +69,7 @@ class ScriptedPlatform : public Platform {
   int64_t now_ = 0;
   int bells_ = 0;
   int waits_ = 0;
+  int keys_read_ = 0;
   std::vector<Screen> bell_screens_;
   bool finished_ = false;
 };
