@@ -9,7 +9,7 @@ want=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
-    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db) ;;
+    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

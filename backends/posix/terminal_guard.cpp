@@ -16,10 +16,14 @@ namespace {
 // Alternate screen, cursor hidden, autowrap off (so the last column is safe to
 // write). No keypad or cursor-key mode: the keypad digits stay digits.
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// Colours reset, autowrap on, main screen back, cursor shown. The cursor is
-// shown last because some terminals (libvterm among them) keep its visibility
-// with the cursor that 1049 saves and restores.
-constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
+// Colours reset, the screen cleared in the terminal's own default colours
+// with the cursor home, autowrap on, main screen back, cursor shown. A
+// terminal without an alternate screen (GNU screen with altscreen off, the
+// Linux console) thus keeps no picture of ours and gives its prompt the top
+// left; on the others the clear falls on the alternate screen, which is left
+// at once. The cursor is shown last because some terminals (libvterm among
+// them) keep its visibility with the cursor that 1049 saves and restores.
+constexpr char kLeave[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?1049l\x1b[?25h";
 // Back to the main screen before entering the alternate one again when we
 // never left it (a resume after SIGSTOP): entering saves the cursor, and a
 // second save would lose the main screen's.
