@@ -22,8 +22,10 @@ class ScriptedPlatform : public Platform {
   // Queues a key that arrives at the virtual time at_ms, or, by default,
   // key_gap_ms after the key before it.
   void type(KeyPress k, int64_t at_ms = -1);
-  // The default time between scripted keys. 0: all at once, typed ahead of
-  // the program; 1: one at a time, each after the program has waited for it.
+  // The default time between scripted keys. 0: all at once, there before
+  // the program's next event point (before it starts: typed ahead, so they
+  // meet the traps as they stand then, off at the start); 1: one at a
+  // time, each after the program has waited for it.
   int64_t key_gap_ms = 0;
   // Queues each byte of text as one ordinary character.
   void type_text(std::string_view text, int64_t at_ms = -1);
