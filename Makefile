@@ -4,6 +4,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test deps-build deps-test clean install package
+.PHONY: deps-windows windows test-windows package-windows
 
 all: build
 
@@ -27,10 +28,12 @@ run: deps-build $(BUILD)/CMakeCache.txt
 	./$(BUILD)/veltranox
 
 # Configured again after the test libraries are installed, so that a build
-# directory first set up by `make run` picks them up.
+# directory first set up by `make run` picks them up. The web page is built
+# too ($(WEB_BUILD)), for the browser tests.
 test: deps-test
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELTRANOX_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory web
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # PREFIX (default /usr/local) and DESTDIR are honoured.
@@ -77,3 +80,76 @@ fuzz: fuzz-build
 
 fuzz-short: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
+# The web page (backends/web/): the program compiled to WebAssembly with
+# emscripten into $(WEB_BUILD)/, which then holds the whole site: index.html,
+# its style and scripts, veltranox.js and veltranox.wasm.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_CMAKE_FLAGS ?=
+# emscripten's JavaScript tools find acorn and its kin only through NODE_PATH,
+# in the folder where Debian puts node modules.
+WEB_ENV = NODE_PATH="$$(dpkg -L node-acorn 2>/dev/null | sed -n 's|/acorn$$||p' | head -n 1)$${NODE_PATH:+:$$NODE_PATH}"
+
+.PHONY: web serve-web bench-web deps-web
+
+deps-web:
+	@bash tools/install-deps.sh web
+
+web: deps-web
+	@if [ ! -f $(WEB_BUILD)/CMakeCache.txt ] || [ -n "$(WEB_CMAKE_FLAGS)" ]; then \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CMAKE_FLAGS) >/dev/null; fi
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page on the loopback address; the first line printed is its address.
+serve-web: web
+	@echo "Serving $(WEB_BUILD)/ (Ctrl+C stops it)"
+	node tools/serve-web.js $(WEB_BUILD) $(WEB_PORT)
+
+# The page's benchmark in headless Chromium (bench/web_bench.js): its weight,
+# the time to the first screen and from a key to the drawn answer. Writes
+# bench/web-results.md. Not a test.
+bench-web: web
+	@bash tools/install-deps.sh browser
+	@bash tests/web/npm_ci.sh
+	bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
+
+# The vectors that the extended-arithmetic tests check on every CPU, written
+# from this machine's x87 unit (x86-64 only) into tests/data/.
+.PHONY: vectors
+vectors: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target write_vectors
+	./$(BUILD)/tests/write_vectors tests/data
+
+# Windows (mingw-w64, run under wine): `make windows` builds
+# $(WIN_BUILD)/veltranox.exe, statically linked; `make test-windows` runs the
+# Windows suite under wine through CTest, then the end-to-end session of the
+# .exe under wine in tmux (its checker is built natively in $(BUILD));
+# `make package-windows` builds $(WIN_BUILD)/veltranox-<version>-win64.zip.
+WIN_BUILD ?= build-windows
+WIN_CMAKE_FLAGS ?=
+WIN_TOOLCHAIN = $(CURDIR)/cmake/toolchains/mingw64.cmake
+
+deps-windows:
+	@bash tools/install-deps.sh windows
+
+$(WIN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) $(WIN_CMAKE_FLAGS)
+
+windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
+	@if [ -n "$(WIN_CMAKE_FLAGS)" ]; then cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE_FLAGS) >/dev/null; fi
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target veltranox
+
+test-windows: deps-windows deps-test $(WIN_BUILD)/CMakeCache.txt
+	@if [ -n "$(WIN_CMAKE_FLAGS)" ]; then cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE_FLAGS) >/dev/null; fi
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	ctest --test-dir $(WIN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests
+	VX_WINDOWS_EXE=$(WIN_BUILD)/veltranox.exe VX_WINDOWS_CRASH_EXE=$(WIN_BUILD)/tests/windows_crash.exe \
+	  $(BUILD)/tests/windows_e2e_tests
+
+package-windows: windows
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts
+	cd $(WIN_BUILD) && cpack -G ZIP

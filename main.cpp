@@ -1,19 +1,65 @@
-// Program entry: puts the calculator on the platform it was built for.
-#include <unistd.h>
-
-#include <cstdio>
-
-#include "backends/posix/terminal_platform.h"
+// Program entry: puts the calculator on the platform it was built for: a web
+// page, the Windows console, or a POSIX terminal.
 #include "calc/flow.h"
 #include "console/console.h"
 
+#ifdef __EMSCRIPTEN__
+
+#include "backends/web/web_platform.h"
+
+// In a web page there is no process to end: after the end the page offers a
+// new run, which starts from scratch as a new program would.
 int main() {
-  if (!vx::TerminalPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) {
-    std::fputs("veltranox: needs a terminal: standard input and output must be a terminal\n",
-               stderr);
-    return 1;
+  vx::WebPlatform page;
+  for (;;) {
+    {
+      vx::Console con(page);
+      vx::run_calculator(con);
+    }
+    page.wait_for_restart();
   }
+}
+
+#else
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include "backends/windows/cell_platform.h"
+#include "backends/windows/console_guard.h"
+#include "backends/windows/win32_console.h"
+#else
+#include <unistd.h>
+
+#include "backends/posix/terminal_platform.h"
+#endif
+
+namespace {
+
+int needs_a_terminal() {
+  std::fputs("veltranox: needs a terminal: standard input and output must be a terminal\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+#ifdef _WIN32
+  if (!vx::Win32Console::standard_handles_are_console()) return needs_a_terminal();
+  vx::Win32Console console;
+  vx::CellPlatform platform(console);
+  vx::console_guard::install(platform, console);
+  vx::Console con(platform);
+  int status = vx::run_calculator(con);
+  platform.restore();
+  vx::console_guard::remove();
+  return status;
+#else
+  if (!vx::TerminalPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) return needs_a_terminal();
   vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);
   return vx::run_calculator(con);
+#endif
 }
+
+#endif

@@ -1,18 +1,12 @@
 // The drivetrain relation solved for each quantity, and the result lines.
 #include "calc/solver.h"
 
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "calc/screen_parts.h"
+#include "console/extended.h"
 #include "console/number_format.h"
-
-// The solver's digits depend on the 80-bit extended format: a 64-bit
-// significand with round to nearest even. x86-64 long double is that format.
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "Veltranox needs long double to be the 80-bit extended format (x86-64)");
 
 namespace vx {
 
@@ -47,13 +41,14 @@ std::optional<Quantity> find_unknown(const CalcState& state) {
 }
 
 double compute_unknown(Quantity q, const CalcState& state) {
-  using X = long double;
-  const X a = state.axle_ratio, r = state.engine_rpm, m = state.road_speed, t = state.tire_diameter,
-          o = state.overdrive_ratio;
-  const X k = PI_OVER_12, ft = FT_PER_MIN_PER_MPH;
-  // Each line is one operation at a time, innermost first, in extended
-  // precision; nothing is contracted or reordered (-ffp-contract=off).
-  X v = 0;
+  // The 80-bit extended format in software, the same bits on every CPU
+  // whatever its long double is. Each operation rounds once, innermost first.
+  using X = Extended;
+  const X a = X::from_double(state.axle_ratio), r = X::from_double(state.engine_rpm),
+          m = X::from_double(state.road_speed), t = X::from_double(state.tire_diameter),
+          o = X::from_double(state.overdrive_ratio);
+  const X k = X::from_double(PI_OVER_12), ft = X::from_double(FT_PER_MIN_PER_MPH);
+  X v;
   switch (q) {
     case Quantity::AXLE:
       v = ((t / ((m * o) * ft)) * r) * k;
@@ -71,7 +66,7 @@ double compute_unknown(Quantity q, const CalcState& state) {
       v = ((t / ((m * a) * ft)) * r) * k;
       break;
   }
-  return static_cast<double>(v);
+  return v.to_double();
 }
 
 namespace {

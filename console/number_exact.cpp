@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "console/bit_cast.h"
+
 namespace vx::exact {
 namespace {
 
@@ -155,7 +157,7 @@ char Decimal::digit_at(long long power) const {
 }
 
 Decimal exact_decimal(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bit_cast<std::uint64_t>(value);
   Decimal out;
   out.negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);

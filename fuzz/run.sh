@@ -17,7 +17,7 @@ build=${1:?$usage}
 seconds=${2:?$usage}
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keys parse_number number_forms put_text calculator)
+[ ${#targets[@]} -gt 0 ] || targets=(keys parse_number number_forms put_text calculator extended)
 
 # The longest input each target is given.
 max_len() {

@@ -2,11 +2,11 @@
 // traps taking control from anywhere (drawing, field entry, waits) for good.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <array>
 
 #include "tests/calc_fixture.h"
+#include "tests/support/heap_in_use.h"
 
 namespace vx::test {
 namespace {
@@ -298,8 +298,8 @@ TEST_F(Flow, HundredThousandTransfersRunInConstantMemory) {
   int round = 0;
   size_t heap_at_start = 0, heap_now = 0;
   platform.on_wait = [&](const Screen&) {
-    if (round == 1000) heap_at_start = mallinfo2().uordblks;
-    heap_now = mallinfo2().uordblks;
+    if (round == 1000) heap_at_start = heap_in_use();
+    if (round >= kRounds) heap_now = heap_in_use();
   };
   platform.keep_bell_screens = false;
   platform.refill = [&](ScriptedPlatform& p) {

@@ -38,6 +38,11 @@ cases=(
   'calc/a.cpp|#include "tests/support/scripted_platform.h"|fail'
   'main.cpp|#include "bench/report.h"|fail'
   'main.cpp|#include "backends/posix/terminal_platform.h"|pass'
+  'backends/web/a.cpp|#include <emscripten.h>|pass'
+  'backends/web/a.cpp|#include "backends/vt/key_decoder.h"|pass'
+  'backends/web/a.cpp|#include "backends/posix/terminal_guard.h"|fail'
+  'console/a.cpp|#include <emscripten/html5.h>|fail'
+  'calc/a.cpp|#include <emscripten.h>|fail'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line want <<<"$c"

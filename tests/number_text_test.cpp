@@ -377,41 +377,52 @@ TEST(ParseNumber, LongTexts) {
   EXPECT_EQ(parse_number(std::string(300000, ' ') + "4"), 4.0);
 }
 
-// The exact decimal expansion of x, "d.ddd...e±x" (printf-free).
-std::string exact_text(long double x) {
-  std::vector<char> buf(2000);
-  auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific, 1200);
-  EXPECT_EQ(r.ec, std::errc{});
-  std::string s(buf.data(), r.ptr);
-  // Drop the zeros after the exact digits.
-  const auto e = s.find('e');
-  auto end = s.find_last_not_of('0', e - 1) + 1;
-  if (s[end - 1] == '.') --end;
-  return s.substr(0, end) + "E" + s.substr(e + 1);
+// The exact decimal expansion of n * 2^p, as digits and an exponent: n
+// times 2^p or 5^-p in base 10^9, so that nothing hangs on long double.
+std::string exact_text(std::uint64_t n, int p) {
+  std::vector<std::uint32_t> words;  // least significant first
+  for (; n != 0; n /= 1000000000u) words.push_back(static_cast<std::uint32_t>(n % 1000000000u));
+  const std::uint32_t factor = p >= 0 ? 2 : 5;
+  for (int i = 0; i < (p >= 0 ? p : -p); ++i) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& w : words) {
+      const std::uint64_t t = std::uint64_t{w} * factor + carry;
+      w = static_cast<std::uint32_t>(t % 1000000000u);
+      carry = t / 1000000000u;
+    }
+    if (carry != 0) words.push_back(static_cast<std::uint32_t>(carry));
+  }
+  std::string digits = std::to_string(words.back());
+  for (auto it = words.rbegin() + 1; it != words.rend(); ++it) {
+    const std::string part = std::to_string(*it);
+    digits += std::string(9 - part.size(), '0') + part;
+  }
+  return digits + "E" + std::to_string(p >= 0 ? 0 : p);  // n * 5^-p * 10^p
 }
 
 TEST(ParseNumber, HalfwayBetweenDoublesGoesToEven) {
-  // Halfway points and their near neighbours are exact in 64-bit long double,
-  // whose expansion gives their decimal digits.
+  // low = m * 2^e and high = (m + 1) * 2^e; the halfway point is
+  // (2m + 1) * 2^(e-1), and 1/1024 of the gap from it (2048m + 1024 -+ 2) * 2^(e-11).
   std::mt19937_64 rng(20240611);
   std::vector<double> lows = {kMinSub, 2 * kMinSub, kMinNormal, 1.0, 0.1, 1e22, 1e-300};
   std::uniform_int_distribution<std::uint64_t> bits(0, 0x7FEFFFFFFFFFFFFEu);
   for (int i = 0; i < 400; ++i) lows.push_back(std::bit_cast<double>(bits(rng)));
   for (double low : lows) {
     const double high = std::nextafter(low, kInf);
-    const long double ulp = static_cast<long double>(high) - low;
-    const long double half = low + ulp / 2;
-    const double even = (std::bit_cast<std::uint64_t>(low) & 1) == 0 ? low : high;
-    const std::string at = exact_text(half);
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(low);
+    const int field = static_cast<int>(b >> 52);
+    const std::uint64_t m =
+        (b & ((std::uint64_t{1} << 52) - 1)) | (field ? std::uint64_t{1} << 52 : 0);
+    const int e = field ? field - 1075 : -1074;
+    const double even = (b & 1) == 0 ? low : high;
+    const std::string at = exact_text(2 * m + 1, e - 1);
     EXPECT_EQ(parse_number(at), even) << at;
-    EXPECT_EQ(parse_number(exact_text(half - ulp / 1024)), low) << at;
-    EXPECT_EQ(parse_number(exact_text(half + ulp / 1024)), high) << at;
+    EXPECT_EQ(parse_number(exact_text(2048 * m + 1022, e - 11)), low) << at;
+    EXPECT_EQ(parse_number(exact_text(2048 * m + 1026, e - 11)), high) << at;
     // A non-zero digit far past every digit that could matter still breaks the tie.
-    const auto e = at.find('E');
-    std::string mantissa = at.substr(0, e);
-    if (mantissa.find('.') == std::string::npos) mantissa += '.';
-    const std::string exp = at.substr(e);
+    const auto pos = at.find('E');
+    const std::string mantissa = at.substr(0, pos) + ".";
+    const std::string exp = at.substr(pos);
     EXPECT_EQ(parse_number(mantissa + std::string(900, '0') + exp), even) << at;
     EXPECT_EQ(parse_number(mantissa + std::string(900, '0') + "1" + exp), high) << at;
   }

@@ -2,12 +2,12 @@
 // behind: the stack depth and the heap in use stay the same however many
 // transfers fire.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstdint>
 
 #include "console/transfer.h"
 #include "tests/console_fixture.h"
+#include "tests/support/heap_in_use.h"
 
 namespace vx::test {
 namespace {
@@ -46,9 +46,9 @@ TEST_F(Transfers, HundredThousandTransfersLeaveStackAndHeapFlat) {
     }
     if (fired == 1000 && stack_at_1000 == 0) {
       stack_at_1000 = here;
-      heap_at_1000 = mallinfo2().uordblks;
+      heap_at_1000 = heap_in_use();
     }
-    heap_at_end = mallinfo2().uordblks;
+    if (fired >= kTransfers - 1) heap_at_end = heap_in_use();
   };
 
   run_points(MAIN, [&](PointId point) -> std::optional<PointId> {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz ...
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|windows ...
 # Installs nothing that is already there; without root or sudo it names the
 # packages to install and fails.
 set -euo pipefail
@@ -9,10 +9,29 @@ want=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
-    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db) ;;
+    # The tests build the page too and run it in a browser (web, browser).
+    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
+                 emscripten node-acorn chromium) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
+    # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
+    # build with it, wine to run the tests, tmux for the end-to-end session and
+    # groff for the manual as text.
+    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base) ;;
+    # The page: emscripten compiles it; its JavaScript tools need acorn
+    # from node-acorn (NODE_PATH names the folder).
+    web) want+=(cmake make emscripten node-acorn) ;;
+    # The page in a browser (its tests and benchmark): headless Chromium.
+    browser) want+=(chromium) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+# npm brings puppeteer-core for the browser tests. Node.js from elsewhere
+# often ships its own npm, which Debian's npm package would fight with.
+for group in "$@"; do
+  case "$group" in
+    test | browser) command -v npm >/dev/null 2>&1 || want+=(npm) ;;
   esac
 done
 

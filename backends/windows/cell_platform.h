@@ -1,0 +1,61 @@
+// The platform of the Windows console: the screen model written as console
+// cells (only the rows that changed), keys from console input records, and
+// a wait that blocks on the console input with the next deadline as its
+// time-out. The console has no blinking attribute, so blinking cells (the
+// field editor's cursor) are turned on and off by the program, and only
+// while one is on the screen. It draws over the visible window of the
+// console's own buffer, whose cells it saves first and writes back at the
+// end. No Windows header: it works through ConsoleIo.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "backends/windows/console_cells.h"
+#include "backends/windows/console_io.h"
+#include "backends/windows/key_reader.h"
+#include "backends/windows/saved_area.h"
+#include "console/platform.h"
+
+namespace vx {
+
+class CellPlatform : public Platform {
+ public:
+  // Saves the cells of the window; draws nothing yet.
+  explicit CellPlatform(ConsoleIo& io);
+
+  int64_t now_ms() override { return io_.now_ms(); }
+  void read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
+                 const Screen& screen) override;
+  void bell(const Screen& screen) override;
+  void finish(const Screen& screen) override;
+
+  // Writes the saved cells back and restores the console's settings, once;
+  // nothing is drawn after it. Safe to call from another thread while the
+  // program runs (it takes the console's hold).
+  void restore();
+  bool restored() const { return restored_; }
+
+ private:
+  void present(const Screen& screen);
+  void relayout(const ConsoleRect& window);
+  void repaint_window(const Screen& screen, bool blink_shown);
+  void drain(std::vector<KeyPress>& out);
+  bool blink_shown(int64_t now) const;
+  int64_t next_blink_change(int64_t now) const;
+
+  ConsoleIo& io_;
+  KeyReader reader_;
+  SavedArea saved_;
+  ConsoleRect window_;
+  ScreenLayout layout_;
+  bool window_changed_ = false;  // a resize record came: look at the window again
+  bool repaint_ = true;          // the whole window is to be drawn
+  bool restored_ = false;
+  std::array<ConsoleCell, kRows * kCols> shown_{};  // the screen's cells as drawn
+  std::vector<InputEvent> events_;
+  std::vector<ConsoleCell> buf_;
+};
+
+}  // namespace vx

@@ -1,0 +1,223 @@
+// The console API calls of the cell platform.
+#include "backends/windows/win32_console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace vx {
+namespace {
+
+// Serialises changes to the console between the program's thread and the
+// thread Windows starts for a control event. A critical section may be
+// entered again by its owner, which a crash while drawing needs.
+CRITICAL_SECTION g_lock;
+bool g_lock_ready = false;
+
+// Old consoles refuse a WriteConsoleOutputW or ReadConsoleOutputW much
+// above 64 KB; rows go in bands of at most this many cells.
+constexpr int kMaxCellsPerCall = 8000;
+
+HANDLE handle(void* h) {
+  return static_cast<HANDLE>(h);
+}
+
+}  // namespace
+
+bool Win32Console::standard_handles_are_console() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+Win32Console::Win32Console()
+    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+  if (!g_lock_ready) {
+    InitializeCriticalSection(&g_lock);
+    g_lock_ready = true;
+  }
+  DWORD mode = 0;
+  if (GetConsoleMode(handle(in_), &mode)) saved_in_mode_ = mode;
+  if (GetConsoleMode(handle(out_), &mode)) saved_out_mode_ = mode;
+  CONSOLE_CURSOR_INFO cursor{};
+  if (GetConsoleCursorInfo(handle(out_), &cursor)) {
+    saved_cursor_size_ = cursor.dwSize;
+    saved_cursor_visible_ = cursor.bVisible != FALSE;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(handle(out_), &info)) {
+    saved_cursor_x_ = info.dwCursorPosition.X;
+    saved_cursor_y_ = info.dwCursorPosition.Y;
+    saved_attribute_ = info.wAttributes & 0xff;
+    last_window_ = {info.srWindow.Left, info.srWindow.Top, info.srWindow.Right,
+                    info.srWindow.Bottom};
+  }
+  // Key and size records only: no line editing, no echo, and Ctrl+C as a
+  // key (ENABLE_PROCESSED_INPUT off). Without ENABLE_EXTENDED_FLAGS the
+  // user's quick-edit and insert settings stay as they are.
+  SetConsoleMode(handle(in_), ENABLE_WINDOW_INPUT);
+  CONSOLE_CURSOR_INFO hidden{saved_cursor_size_, FALSE};
+  SetConsoleCursorInfo(handle(out_), &hidden);
+}
+
+Win32Console::~Win32Console() {
+  restore_settings();
+}
+
+int64_t Win32Console::now_ms() {
+  return static_cast<int64_t>(GetTickCount64());
+}
+
+ConsoleRect Win32Console::window() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(handle(out_), &info)) {
+    last_window_ = {info.srWindow.Left, info.srWindow.Top, info.srWindow.Right,
+                    info.srWindow.Bottom};
+  }
+  return last_window_;
+}
+
+void Win32Console::read_cells(const ConsoleRect& r, ConsoleCell* cells) {
+  const int w = r.width();
+  if (r.empty()) return;
+  const int band = std::max(1, kMaxCellsPerCall / w);
+  std::vector<CHAR_INFO> buf;
+  for (int top = r.top; top <= r.bottom; top += band) {
+    int rows = std::min(band, r.bottom - top + 1);
+    buf.assign(static_cast<size_t>(w) * rows, CHAR_INFO{});
+    SMALL_RECT area{static_cast<SHORT>(r.left), static_cast<SHORT>(top),
+                    static_cast<SHORT>(r.right), static_cast<SHORT>(top + rows - 1)};
+    bool ok = ReadConsoleOutputW(handle(out_), buf.data(),
+                                 COORD{static_cast<SHORT>(w), static_cast<SHORT>(rows)},
+                                 COORD{0, 0}, &area);
+    ConsoleCell* dst = cells + static_cast<size_t>(top - r.top) * w;
+    for (size_t i = 0; i < buf.size(); ++i) {
+      dst[i] = ok ? ConsoleCell{static_cast<char16_t>(buf[i].Char.UnicodeChar),
+                                static_cast<uint16_t>(buf[i].Attributes & 0xff)}
+                  : ConsoleCell{u' ', saved_attribute_};
+    }
+  }
+}
+
+void Win32Console::write_cells(const ConsoleRect& r, const ConsoleCell* cells) {
+  const int w = r.width();
+  if (r.empty()) return;
+  const int band = std::max(1, kMaxCellsPerCall / w);
+  std::vector<CHAR_INFO> buf;
+  for (int top = r.top; top <= r.bottom; top += band) {
+    int rows = std::min(band, r.bottom - top + 1);
+    buf.resize(static_cast<size_t>(w) * rows);
+    const ConsoleCell* src = cells + static_cast<size_t>(top - r.top) * w;
+    for (size_t i = 0; i < buf.size(); ++i) {
+      buf[i].Char.UnicodeChar = static_cast<WCHAR>(src[i].ch);
+      buf[i].Attributes = src[i].attr;
+    }
+    SMALL_RECT area{static_cast<SHORT>(r.left), static_cast<SHORT>(top),
+                    static_cast<SHORT>(r.right), static_cast<SHORT>(top + rows - 1)};
+    WriteConsoleOutputW(handle(out_), buf.data(),
+                        COORD{static_cast<SHORT>(w), static_cast<SHORT>(rows)}, COORD{0, 0}, &area);
+  }
+}
+
+void Win32Console::bell() {
+  // The console's own bell, after the cells written before it. It goes
+  // through the output stream, so processed output must be on for it; where
+  // the user had turned that off, the system sound plays instead.
+  if (saved_out_mode_ & ENABLE_PROCESSED_OUTPUT) {
+    DWORD written;
+    WriteConsoleW(handle(out_), L"\a", 1, &written, nullptr);
+  } else {
+    MessageBeep(MB_OK);
+  }
+}
+
+bool Win32Console::wait_input(int64_t timeout_ms) {
+  DWORD t =
+      timeout_ms < 0 ? INFINITE : static_cast<DWORD>(std::min<int64_t>(timeout_ms, INFINITE - 1));
+  DWORD r = WaitForSingleObject(handle(in_), t);
+  if (r == WAIT_FAILED) console_gone();
+  return r == WAIT_OBJECT_0;
+}
+
+void Win32Console::read_input(std::vector<InputEvent>& out) {
+  INPUT_RECORD records[128];
+  for (;;) {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(handle(in_), &waiting)) console_gone();
+    if (waiting == 0) return;
+    DWORD got = 0;
+    if (!ReadConsoleInputW(handle(in_), records, std::min<DWORD>(waiting, 128), &got)) {
+      console_gone();
+    }
+    for (DWORD i = 0; i < got; ++i) {
+      const INPUT_RECORD& rec = records[i];
+      InputEvent e;
+      if (rec.EventType == KEY_EVENT) {
+        const KEY_EVENT_RECORD& k = rec.Event.KeyEvent;
+        e.kind = InputEvent::Kind::KEY;
+        e.key = {k.bKeyDown != FALSE,
+                 k.wRepeatCount,
+                 k.wVirtualKeyCode,
+                 k.wVirtualScanCode,
+                 static_cast<char16_t>(k.uChar.UnicodeChar),
+                 static_cast<uint32_t>(k.dwControlKeyState)};
+      } else if (rec.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        e.kind = InputEvent::Kind::RESIZE;
+      }
+      out.push_back(e);
+    }
+  }
+}
+
+int Win32Console::blink_half_period_ms() {
+  UINT t = GetCaretBlinkTime();
+  return t == 0 || t == INFINITE ? 0 : static_cast<int>(t);
+}
+
+void Win32Console::restore_settings() {
+  hold();
+  if (!settings_restored_) {
+    settings_restored_ = true;
+    SetConsoleMode(handle(in_), saved_in_mode_);
+    SetConsoleMode(handle(out_), saved_out_mode_);
+    SetConsoleTextAttribute(handle(out_), saved_attribute_);
+    SetConsoleCursorPosition(handle(out_), COORD{saved_cursor_x_, saved_cursor_y_});
+    CONSOLE_CURSOR_INFO cursor{saved_cursor_size_, saved_cursor_visible_ ? TRUE : FALSE};
+    SetConsoleCursorInfo(handle(out_), &cursor);
+    // Keys typed for the program are not left for whoever reads next.
+    FlushConsoleInputBuffer(handle(in_));
+  }
+  release();
+}
+
+void Win32Console::hold() {
+  EnterCriticalSection(&g_lock);
+}
+
+void Win32Console::release() {
+  LeaveCriticalSection(&g_lock);
+}
+
+void Win32Console::post_ctrl_c() {
+  INPUT_RECORD rec[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    rec[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& k = rec[i].Event.KeyEvent;
+    k.bKeyDown = i == 0 ? TRUE : FALSE;
+    k.wRepeatCount = 1;
+    k.wVirtualKeyCode = 'C';
+    k.wVirtualScanCode = 0x2E;
+    k.uChar.UnicodeChar = 3;
+    k.dwControlKeyState = LEFT_CTRL_PRESSED;
+  }
+  DWORD written;
+  WriteConsoleInputW(handle(in_), rec, 2, &written);
+}
+
+void Win32Console::console_gone() {
+  // The console has been closed under the program: nobody is left to see
+  // anything, so end at once rather than spin on a dead handle.
+  ExitProcess(1);
+}
+
+}  // namespace vx

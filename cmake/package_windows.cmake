@@ -1,0 +1,35 @@
+# The Windows package (CPack ZIP, `make package-windows`): the program, the
+# README and the manual page as plain text, in a folder named after the
+# version: veltranox-<version>-win64.zip.
+
+# The two texts are made at build time, with Windows line ends: the manual
+# through groff, the README as it is.
+find_program(VELTRANOX_GROFF groff)
+set(vx_texts ${CMAKE_CURRENT_BINARY_DIR}/windows-texts)
+if(VELTRANOX_GROFF)
+  add_custom_command(
+    OUTPUT ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${VELTRANOX_GROFF} -DMAN_PAGE=${PROJECT_SOURCE_DIR}/doc/veltranox.1
+            -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUT_DIR=${vx_texts}
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${PROJECT_SOURCE_DIR}/README.md
+            ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
+    COMMENT "Manual and README as Windows text")
+  add_custom_target(windows_texts ALL DEPENDS ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt)
+  install(FILES ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt DESTINATION .)
+else()
+  message(WARNING "groff not found: the package will lack the manual (tools/install-deps.sh windows)")
+endif()
+
+install(TARGETS veltranox RUNTIME DESTINATION .)
+# cpack installs what is built (the program and the texts, which `make
+# package-windows` builds first), not every test program as well.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CPACK_GENERATOR "ZIP")
+set(CPACK_PACKAGE_NAME "veltranox")
+set(CPACK_PACKAGE_VENDOR "Veltranox")
+set(CPACK_PACKAGE_FILE_NAME "veltranox-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen drivetrain gearing calculator for the Windows console")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

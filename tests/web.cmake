@@ -1,0 +1,27 @@
+# The web page: its key codes natively, its key map in node, and the page
+# itself in headless Chromium against the model's screens.
+add_vx_test(page_keys_tests SOURCES page_keys_test.cpp LIBS web_keys)
+
+# The model's screen after a run of keys, for the browser tests to compare.
+add_executable(model_screen web/model_screen.cpp)
+target_link_libraries(model_screen PRIVATE calc vx_test_support)
+
+find_program(NODE_EXECUTABLE node)
+if(NODE_EXECUTABLE)
+  add_test(NAME web_keymap COMMAND ${NODE_EXECUTABLE} --test
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/web/keymap_test.js)
+else()
+  message(WARNING "node not found: the web page's key map test is not run (make test installs it)")
+endif()
+
+# `make web` builds the page there; `make test` does that first. The page is
+# the same whatever the native build, so a sanitizer build leaves it out.
+if(VELTRANOX_SANITIZE)
+  return()
+endif()
+set(VELTRANOX_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
+    "Where `make web` put the web page, for the browser tests")
+add_test(NAME web_page_browser
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
+                 $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts)
+set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

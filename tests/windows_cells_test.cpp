@@ -1,0 +1,142 @@
+// Tests of the Windows console cells: attributes of the PC colours, glyphs
+// and the blink phases, where the screen goes in windows of each size, the
+// notice, and the saved area growing with the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/windows/console_cells.h"
+#include "backends/windows/saved_area.h"
+
+namespace vx {
+namespace {
+
+TEST(WindowsCells, AttributesAreThePcColours) {
+  struct {
+    uint8_t fg, bg;
+    uint16_t attr;
+  } rows[] = {
+      {11, 1, 0x1B},  // light cyan on blue: the screens' text
+      {12, 1, 0x1C},  // light red on blue: the four-values message
+      {7, 0, 0x07},   // the colours the program ends in
+      {15, 7, 0x7F},  {0, 0, 0x00},
+      {23, 12, 0x47},  // blinking white on red: blink is not an attribute
+      {14, 9, 0x1E},   // backgrounds 8-15 paint as 0-7
+  };
+  for (auto& r : rows) {
+    EXPECT_EQ(console_attribute(r.fg, r.bg), r.attr) << int{r.fg} << " on " << int{r.bg};
+  }
+}
+
+TEST(WindowsCells, CellsCarryTheCp437GlyphAndBlinkHidesIt) {
+  EXPECT_EQ(console_cell(Cell{205, 11, 1}, true), (ConsoleCell{u'\u2550', 0x1B}));
+  EXPECT_EQ(console_cell(Cell{1, 11, 1}, false), (ConsoleCell{u'\u263a', 0x1B}));
+  EXPECT_EQ(console_cell(Cell{0, 11, 1}, true), (ConsoleCell{u' ', 0x1B}));
+  // The field editor's cursor cell: shown, then a blank in its background.
+  EXPECT_EQ(console_cell(Cell{'7', 23, 12}, true), (ConsoleCell{u'7', 0x47}));
+  EXPECT_EQ(console_cell(Cell{'7', 23, 12}, false), (ConsoleCell{u' ', 0x44}));
+}
+
+TEST(WindowsCells, HasBlinkLooksOnlyAtTheRowsDrawn) {
+  Screen s;
+  EXPECT_FALSE(has_blink(s));
+  s.at(25, 80).fg = 16 + 7;
+  EXPECT_TRUE(has_blink(s));
+  EXPECT_FALSE(has_blink(s, 24));
+}
+
+TEST(WindowsCells, LayoutCentresInLargeWindowsAndGivesUpInSmallOnes) {
+  struct {
+    int rows, cols;
+    ScreenLayout want;
+  } cases[] = {
+      {25, 80, {25, 0, 0}},   {30, 100, {25, 2, 10}}, {26, 81, {25, 0, 0}}, {24, 80, {24, 0, 0}},
+      {24, 120, {24, 0, 20}}, {25, 79, {0, 0, 0}},    {23, 200, {0, 0, 0}}, {0, 0, {0, 0, 0}},
+  };
+  for (auto& c : cases) {
+    ScreenLayout got = layout_for(c.rows, c.cols);
+    EXPECT_EQ(got.drawn_rows, c.want.drawn_rows) << c.cols << "x" << c.rows;
+    EXPECT_EQ(got.row_off, c.want.row_off) << c.cols << "x" << c.rows;
+    EXPECT_EQ(got.col_off, c.want.col_off) << c.cols << "x" << c.rows;
+  }
+}
+
+TEST(WindowsCells, NoticeNamesTheSizesAndWrapsAtWords) {
+  auto one = notice_lines(10, 79);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0], "Veltranox needs a window of at least 80x24; this one is 79x10.");
+  auto narrow = notice_lines(10, 20);
+  ASSERT_GE(narrow.size(), 2u);
+  std::string joined;
+  for (const auto& l : narrow) {
+    EXPECT_LE(l.size(), 20u) << l;
+    joined += (joined.empty() ? "" : " ") + l;
+  }
+  EXPECT_EQ(joined, one[0].substr(0, one[0].size() - 6) + "20x10.");
+  EXPECT_EQ(notice_lines(2, 20).size(), 2u);  // cut to the rows there are
+  EXPECT_EQ(notice_lines(3, 5)[0], "Veltr");  // a word wider than the window is cut
+}
+
+TEST(WindowsSavedArea, OutsideSplitsTheFrameIntoStrips) {
+  ConsoleRect outer{0, 0, 9, 9};
+  auto parts = outside(outer, {2, 3, 5, 6});
+  ASSERT_EQ(parts.size(), 4u);
+  int cells = 0;
+  for (auto& p : parts) cells += p.width() * p.height();
+  EXPECT_EQ(cells, 100 - 16);
+  EXPECT_EQ(outside(outer, outer).size(), 0u);
+  EXPECT_EQ(outside(outer, {0, 0, 9, 4}), (std::vector<ConsoleRect>{{0, 5, 9, 9}}));
+  EXPECT_EQ(outside(outer, ConsoleRect{}), std::vector<ConsoleRect>{outer});
+}
+
+// A buffer whose every cell tells where it is, and how often it was read.
+struct Buffer {
+  int reads = 0;
+  int cells_read = 0;
+  static ConsoleCell at(int x, int y) {
+    return {static_cast<char16_t>(u'A' + x % 26), static_cast<uint16_t>(y)};
+  }
+  SavedArea::Reader reader() {
+    return [this](const ConsoleRect& r, ConsoleCell* out) {
+      ++reads;
+      for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x <= r.right; ++x) *out++ = at(x, y);
+        cells_read += r.width();
+      }
+    };
+  }
+};
+
+void expect_holds(const SavedArea& a, const ConsoleRect& r) {
+  ASSERT_EQ(a.rect(), r);
+  ASSERT_EQ(a.cells().size(), static_cast<size_t>(r.width() * r.height()));
+  for (int y = r.top; y <= r.bottom; ++y) {
+    for (int x = r.left; x <= r.right; ++x) {
+      ASSERT_EQ(a.cells()[(y - r.top) * r.width() + (x - r.left)], Buffer::at(x, y))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(WindowsSavedArea, GrowsToEveryWindowReadingOnlyNewCells) {
+  Buffer b;
+  SavedArea a;
+  a.cover({0, 100, 79, 124}, b.reader());
+  expect_holds(a, {0, 100, 79, 124});
+  EXPECT_EQ(b.cells_read, 80 * 25);
+
+  a.cover({0, 100, 79, 110}, b.reader());  // inside: nothing read
+  EXPECT_EQ(b.cells_read, 80 * 25);
+
+  a.cover({0, 98, 99, 127}, b.reader());  // wider and taller
+  expect_holds(a, {0, 98, 99, 127});
+  EXPECT_EQ(b.cells_read, 100 * 30);
+
+  a.cover({150, 120, 159, 121}, b.reader());  // apart: the box between counts too
+  expect_holds(a, {0, 98, 159, 127});
+  EXPECT_EQ(b.cells_read, 160 * 30);
+}
+
+}  // namespace
+}  // namespace vx

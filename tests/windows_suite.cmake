@@ -1,0 +1,61 @@
+# The suite of the Windows build: every test program that needs no POSIX
+# terminal, built with the cross compiler and run under wine through CTest's
+# cross-compiling emulator. One CTest test per program, since each start of
+# wine costs a fraction of a second.
+
+# GoogleTest from Debian's sources (package googletest), built here with the
+# cross compiler.
+set(VELTRANOX_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows build")
+if(NOT EXISTS ${VELTRANOX_GTEST_SOURCE}/CMakeLists.txt)
+  message(WARNING "No GoogleTest sources in ${VELTRANOX_GTEST_SOURCE}: the Windows tests are not "
+                  "built (tools/install-deps.sh windows installs them)")
+  add_test(NAME test_libraries_missing COMMAND ${CMAKE_COMMAND} -E false)
+  return()
+endif()
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(WARNING "wine not found: the Windows tests cannot run")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(${VELTRANOX_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# A wine prefix of this build's own, made afresh once per test run.
+set(vx_wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+add_test(NAME wine_prefix
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh setup ${vx_wine_prefix})
+add_test(NAME wine_prefix_stop
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh stop ${vx_wine_prefix})
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP vx_wine TIMEOUT 120)
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP vx_wine TIMEOUT 60)
+
+function(add_vx_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gmock GTest::gtest
+                                        GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED vx_wine TIMEOUT 300
+    ENVIRONMENT "WINEPREFIX=${vx_wine_prefix};WINEDEBUG=-all")
+endfunction()
+
+add_vx_test(console_tests
+  SOURCES screen_ops_test.cpp traps_test.cpp transfers_test.cpp
+  LIBS console)
+include(numbers.cmake)
+include(keys.cmake)
+include(input.cmake)
+include(calc.cmake)
+include(extended.cmake)
+include(windows.cmake)
+
+# The zip that `make package-windows` builds.
+add_test(NAME windows_package
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_package_test.sh ${PROJECT_BINARY_DIR}
+                 ${PROJECT_VERSION} ${CMAKE_OBJDUMP})
+set_tests_properties(windows_package PROPERTIES TIMEOUT 120)
+
+# A program that ends badly on purpose, for the end-to-end test of the ways
+# out (tests/windows_e2e_test.cpp runs it under wine in tmux).
+add_executable(windows_crash windows_crash.cpp)
+target_link_libraries(windows_crash PRIVATE windows_console)
