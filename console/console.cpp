@@ -15,7 +15,7 @@ void Console::event_point() {
   // arrived here, before this operation can change any trap, gives each key
   // the trap state in force when it came. Keys typed before the program
   // started thus meet the traps still off and stay ordinary keys.
-  take_in(false);
+  gather(false);
   if (auto target = traps_.take_due()) throw Transfer{*target};
 }
 
@@ -151,7 +151,7 @@ void Console::intake(KeyPress k) {
   ++queue_size_;
 }
 
-void Console::take_in(bool wait) {
+void Console::gather(bool wait) {
   arrived_.clear();
   platform_.read_keys(arrived_, wait, traps_.timer_deadline(), screen_);
   for (KeyPress k : arrived_) intake(k);
@@ -163,7 +163,7 @@ std::optional<KeyPress> Console::poll_key() {
   event_point();
   // Nothing to read: wait for the next happening instead of spinning; the
   // caller's next event point or poll sees what it brought.
-  if (queue_size_ == 0) take_in(true);
+  if (queue_size_ == 0) gather(true);
   // A trap that fell due takes control at the caller's next event point,
   // before any key typed around it is read.
   if (queue_size_ == 0 || traps_.any_due()) return std::nullopt;

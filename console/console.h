@@ -81,7 +81,7 @@ class Console {
   void clear_rows(int first, int last);
   // Reads what the platform has (waiting for it if asked), latches the traps
   // it belongs to and queues the rest, then lets the timer see the clock.
-  void take_in(bool wait);
+  void gather(bool wait);
   void intake(KeyPress k);
   static std::optional<TrapId> trap_number(int n);
 
