@@ -64,7 +64,8 @@ class Console {
   bool ended() const { return ended_; }
   int exit_status() const { return exit_status_; }
 
-  // Dispatches the oldest due trap event, if any, by throwing Transfer.
+  // Takes in the keys that have arrived and the clock, then dispatches the
+  // oldest due trap event, if any, by throwing Transfer.
   void event_point();
 
   const Screen& screen() const { return screen_; }
@@ -79,6 +80,8 @@ class Console {
   void line_end();
   void scroll_up();
   void clear_rows(int first, int last);
+  // Reads what the platform has (waiting for it if asked), latches the traps
+  // it belongs to and queues the rest, then lets the timer see the clock.
   void gather(bool wait);
   void intake(KeyPress k);
   static std::optional<TrapId> trap_number(int n);

@@ -1,7 +1,7 @@
 # End-to-end tests of the real program: on a pty behind libvterm, and in tmux.
 # What the calculator looks like from a terminal, shared by the end-to-end tests.
 add_library(vx_calc_terminal STATIC calc_terminal.cpp)
-target_link_libraries(vx_calc_terminal PUBLIC calc vt vx_test_support vx_harness GTest::gtest PRIVATE util)
+target_link_libraries(vx_calc_terminal PUBLIC calc vt vx_test_support vx_harness_checks GTest::gtest PRIVATE util)
 
 add_vx_test(calc_e2e_tests SOURCES calc_e2e_test.cpp LIBS vx_calc_terminal)
 target_compile_definitions(calc_e2e_tests PRIVATE VELTRANOX_BIN="$<TARGET_FILE:veltranox>")

@@ -151,15 +151,6 @@ bool wait_for(const std::function<bool()>& pred, milliseconds timeout = millisec
   return true;
 }
 
-// From the main screen: F10, Ctrl+K to cut the pause short, then a key ends
-// the program.
-void end_normally(PtySession& s) {
-  ASSERT_TRUE(s.send(std::string(kF10) + "\x0b"));
-  ASSERT_TRUE(s.wait_for_text("Press any key to exit this screen")) << s.screen_text();
-  ASSERT_TRUE(s.send("q"));
-  EXPECT_EQ(s.wait_exit(), ExitStatus::exit_code(0));
-}
-
 TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
   const int kRuns = 5;
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {

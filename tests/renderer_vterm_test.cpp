@@ -20,6 +20,8 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "tests/harness/emulator.h"
+#include "tests/harness/output_allowlist.h"
+#include "tests/harness/screen_match.h"
 #include "tests/shown_colours.h"
 
 namespace vx {
@@ -38,15 +40,6 @@ const char* form_name(ColourForm f) {
   return f == ColourForm::ANSI16    ? "16 colours"
          : f == ColourForm::CUBE256 ? "256 colours"
                                     : "24-bit";
-}
-
-// Where the 80x25 screen sits in a terminal of the given size.
-struct Placement {
-  int rows_drawn, row_off, col_off;
-};
-Placement placement(int rows, int cols) {
-  if (rows == 24) return {24, 0, (cols - 80) / 2};
-  return {25, (rows - 25) / 2, (cols - 80) / 2};
 }
 
 // A renderer and the emulated terminal it draws on. Like the backend, the
@@ -80,146 +73,14 @@ TerminalTraits traits(bool erase_in_colour, ColourForm form = ColourForm::ANSI16
   return t;
 }
 
-std::string describe(const TermCell& c) {
-  std::ostringstream os;
-  os << "'" << c.utf8() << "' fg " << c.fg << " bg " << c.bg << (c.blink ? " blink" : "")
-     << (c.bold ? " bold" : "") << (c.reverse ? " reverse" : "");
-  return os.str();
-}
-
-// Every cell of the terminal: the screen's cells where it is drawn, and
-// blanks in the default colours around it.
 ::testing::AssertionResult shows(const Emulator& emu, const Screen& s,
                                  ColourForm form = ColourForm::ANSI16) {
-  Placement p = placement(emu.rows(), emu.cols());
-  int bad = 0;
-  std::ostringstream msg;
-  for (int r = 1; r <= emu.rows(); ++r) {
-    for (int c = 1; c <= emu.cols(); ++c) {
-      TermCell got = emu.cell(r, c);
-      TermCell want;
-      int sr = r - p.row_off, sc = c - p.col_off;
-      bool inside = sr >= 1 && sr <= p.rows_drawn && sc >= 1 && sc <= kCols;
-      if (inside) {
-        const Cell& m = s.at(sr, sc);
-        want.chars = std::u32string(1, cp437_unicode(m.ch));
-        want.fg = shown_colour(form, m.fg);
-        want.bg = shown_background(form, m.bg);
-        want.blink = (m.fg & 16) != 0;
-      }
-      if (got.chars != want.chars || got.fg != want.fg || got.bg != want.bg ||
-          got.blink != want.blink || got.bold || got.reverse || got.underline) {
-        if (++bad <= 5) {
-          msg << "\n  terminal " << r << "," << c;
-          if (inside) msg << " (screen " << sr << "," << sc << ")";
-          msg << ": got " << describe(got) << ", want " << describe(want);
-        }
-      }
-    }
-  }
-  if (bad == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bad << " cells differ:" << msg.str();
+  return test::shows_screen(emu, s, {.blank_foreground = true, .colours = form});
 }
 
-// The parameters of one SGR are codes of ours in the colour form given: 0,
-// 5, 25, 39, 49, and 30-37/40-47/90-97, or 38;5;n/48;5;n with n of the fixed
-// part of the 256 colours, or 38;2;r;g;b/48;2;r;g;b.
-bool allowed_sgr(const std::string& params, ColourForm form) {
-  std::vector<int> ps;
-  std::istringstream in(params);
-  for (std::string p; std::getline(in, p, ';');) ps.push_back(p.empty() ? 0 : std::stoi(p));
-  for (size_t i = 0; i < ps.size(); ++i) {
-    int v = ps[i];
-    if (v == 0 || v == 5 || v == 25 || v == 39 || v == 49) continue;
-    bool ansi = (v >= 30 && v <= 37) || (v >= 40 && v <= 47) || (v >= 90 && v <= 97);
-    if (ansi && form == ColourForm::ANSI16) continue;
-    if ((v == 38 || v == 48) && form == ColourForm::CUBE256 && i + 2 < ps.size() &&
-        ps[i + 1] == 5 && ps[i + 2] >= 16 && ps[i + 2] <= 255) {
-      i += 2;
-      continue;
-    }
-    if ((v == 38 || v == 48) && form == ColourForm::DIRECT && i + 4 < ps.size() && ps[i + 1] == 2 &&
-        ps[i + 2] <= 255 && ps[i + 3] <= 255 && ps[i + 4] <= 255) {
-      i += 4;
-      continue;
-    }
-    return false;
-  }
-  return true;
-}
-
-// The output holds nothing but the sequences the renderer is meant to send
-// (CUP, CHA, CUF, CUB, CUU, CUD, ED 2, SGR with our codes, and when erasing in
-// colour ECH and EL 0; CR, LF only right after CR, and BS) and valid UTF-8
-// glyphs of code page 437: no other C0 or C1 control, no DEL, no other escape.
 ::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_colour = true,
                                         ColourForm form = ColourForm::ANSI16) {
-  auto fail = [&out](size_t at, std::string_view why) {
-    return ::testing::AssertionFailure()
-           << why << " at byte " << at << " of " << out.size() << ": \""
-           << std::string(out.substr(at, 16)).replace(0, 1, "<") << "\"";
-  };
-  size_t i = 0;
-  while (i < out.size()) {
-    auto b = static_cast<unsigned char>(out[i]);
-    if (b == 0x1b) {
-      if (i + 1 >= out.size() || out[i + 1] != '[') return fail(i, "ESC not starting a CSI");
-      size_t j = i + 2;
-      while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';'))
-        ++j;
-      if (j >= out.size()) return fail(i, "unfinished CSI");
-      std::string params(out.substr(i + 2, j - i - 2));
-      char final = out[j];
-      bool ok = false;
-      switch (final) {
-        case 'H':
-          ok = std::count(params.begin(), params.end(), ';') <= 1;
-          break;
-        case 'A':
-        case 'B':
-        case 'C':
-        case 'D':
-        case 'G':
-          ok = params.find(';') == std::string::npos;
-          break;
-        case 'J':
-          ok = params == "2";
-          break;
-        case 'X':
-          ok = erase_in_colour && params.find(';') == std::string::npos;
-          break;
-        case 'K':
-          ok = erase_in_colour && params.empty();
-          break;
-        case 'm':
-          ok = allowed_sgr(params, form);
-          break;
-        default:
-          break;
-      }
-      if (!ok) return fail(i, "sequence not on the allowlist");
-      i = j + 1;
-      continue;
-    }
-    if (b == '\r' || b == '\b' || (b == '\n' && i > 0 && out[i - 1] == '\r')) {
-      ++i;
-      continue;
-    }
-    if (b < 0x20 || b == 0x7f) return fail(i, "control byte");
-    int len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : 0;
-    if (len == 0 || i + len > out.size()) return fail(i, "not UTF-8");
-    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : b & 0x0F;
-    for (int k = 1; k < len; ++k) {
-      auto cb = static_cast<unsigned char>(out[i + k]);
-      if ((cb & 0xC0) != 0x80) return fail(i, "not UTF-8");
-      cp = (cp << 6) | (cb & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (cp >= 0xD800 && cp <= 0xDFFF)) return fail(i, "not UTF-8");
-    if (cp >= 0x80 && cp <= 0x9F) return fail(i, "C1 control");
-    if (!cp437_from_unicode(cp)) return fail(i, "not a code page 437 glyph");
-    i += len;
-  }
-  return ::testing::AssertionSuccess();
+  return test::only_allowed_output(out, {.erase_in_colour = erase_in_colour, .colours = form});
 }
 
 bool same_pen(const TermCell& a, const TermCell& b) {

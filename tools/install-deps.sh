@@ -12,7 +12,7 @@ for group in "$@"; do
     # The tests build the page too and run it in a browser (web, browser);
     # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
     # ncurses-term (xterm-direct): the run in a real graphical terminal.
-    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db
+    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;

@@ -15,8 +15,10 @@ bool save(int in_fd, int out_fd);
 // modes must exist. Safe to repeat, after a suspend or while engaged (after
 // SIGSTOP and SIGCONT).
 void engage();
-// Back to the saved modes: colours reset, autowrap on, main screen, cursor
-// shown, termios as saved (pending input discarded). Async-signal-safe;
+// Back to the saved modes: colours reset, the screen cleared in the
+// terminal's default colours with the cursor home (all a terminal without an
+// alternate screen keeps), autowrap on, main screen, cursor shown, termios as
+// saved (pending input discarded). Async-signal-safe;
 // does nothing when not engaged. Gives up on the escape sequences when the
 // terminal takes no output for a second.
 void restore();

@@ -51,7 +51,8 @@ class TerminalPlatform : public Platform {
   int out_fd_;
   KeyDecoder decoder_;
   Renderer renderer_;
-  std::string frame_;  // bytes gathered for the next write()
+  std::string frame_;          // bytes gathered for the next write()
+  int64_t last_look_ms_ = -1;  // the last look without waiting
   char buf_[kReadChunk];
 };
 

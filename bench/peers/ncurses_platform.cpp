@@ -171,8 +171,16 @@ void NcursesPlatform::take_ready(std::vector<KeyPress>& out) {
 
 void NcursesPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
                                 const Screen& screen) {
+  if (!wait) {
+    // The console looks at every event point; like our backend, look at
+    // the terminal at most once a millisecond between waits.
+    const int64_t now = now_ms();
+    if (now != last_look_ms_) take_ready(out);
+    last_look_ms_ = now;
+    return;
+  }
   take_ready(out);
-  if (!wait || !out.empty()) return;
+  if (!out.empty()) return;
   present(screen);
   int timeout = -1;
   if (deadline_ms >= 0) {

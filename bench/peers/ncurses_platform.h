@@ -45,6 +45,7 @@ class NcursesPlatform : public Platform {
   bool copied_valid_ = false;
   bool bright_by_bold_ = false;  // fewer than 16 colours: bright is A_BOLD
   bool ended_ = false;
+  int64_t last_look_ms_ = -1;  // the last look without waiting
 };
 
 }  // namespace vx::bench

@@ -103,12 +103,12 @@ TermColor color_of(const VTermColor& c, bool foreground) {
 
 }  // namespace
 
-Emulator::Emulator(int rows, int cols) : impl_(std::make_unique<Impl>()) {
+Emulator::Emulator(int rows, int cols, bool alt_screen) : impl_(std::make_unique<Impl>()) {
   impl_->vt = vterm_new(rows, cols);
   vterm_set_utf8(impl_->vt, 1);
   vterm_output_set_callback(impl_->vt, &Impl::output, impl_.get());
   impl_->screen = vterm_obtain_screen(impl_->vt);
-  vterm_screen_enable_altscreen(impl_->screen, 1);
+  vterm_screen_enable_altscreen(impl_->screen, alt_screen ? 1 : 0);
   impl_->callbacks.settermprop = &Impl::settermprop;
   impl_->callbacks.bell = &Impl::bell;
   vterm_screen_set_callbacks(impl_->screen, &impl_->callbacks, impl_.get());

@@ -49,8 +49,9 @@ struct TermCell {
 
 class Emulator {
  public:
-  // UTF-8 on, alternate screen available, autowrap on (as xterm starts).
-  Emulator(int rows, int cols);
+  // UTF-8 on, autowrap on (as xterm starts), the alternate screen available
+  // unless alt_screen is false (then DEC mode 1049 switches nothing).
+  Emulator(int rows, int cols, bool alt_screen = true);
   ~Emulator();
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
