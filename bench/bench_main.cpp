@@ -362,6 +362,99 @@ void run_transfers(TransferRun (&runs)[2], const Options& o) {
   for (auto& t : runs) finish_transfers(t);
 }
 
+// ---- Colour forms: the bytes of each form beside ncurses ----
+
+constexpr const char* kTerm = "xterm-256color";
+
+// One colour form: our program as the terminal type and COLORTERM make it
+// write that form, and the ncurses peer under TERM=xterm-256color drawing the
+// same colours in the way nearest to it.
+struct FormRun {
+  std::string name;
+  Contestant ours, peer;
+  bool same_colours;  // both write the same colour values: screens comparable
+};
+
+// The figures in bytes of one program in one form, medians of a few runs
+// (they do not vary).
+struct FormBytes {
+  std::vector<std::pair<std::string, Series>> rows;
+  Series& row(const std::string& name) {
+    for (auto& [n, s] : rows)
+      if (n == name) return s;
+    rows.emplace_back(name, Series{});
+    return rows.back().second;
+  }
+};
+
+void add_form_bytes(FormBytes& f, const Session& s, TransferRun& t) {
+  f.row("first frame").add(static_cast<double>(s.first.bytes));
+  for (const char* step : {"digit", "Left", "Backspace", "redraw"}) {
+    if (const Step* st = s.find(step)) {
+      f.row(std::string(step) == "redraw" ? "whole redraw" : std::string(step) + " in a field")
+          .add(static_cast<double>(st->answer.bytes));
+    }
+  }
+  f.row("F5, per transfer").add(static_cast<double>(t.reset_bytes));
+  f.row("help and back, per trip").add(static_cast<double>(t.help_bytes + t.main_bytes));
+}
+
+std::string run_forms(const Options& o, ScreenCheck& check, std::vector<std::string>& errors) {
+  const int reps = std::min(o.reps, 3);
+  const std::vector<std::string> cube = {"--colours", "256"};
+  const std::vector<FormRun> forms = {
+      {"16 colours", {"ours", o.ours, "xterm", "", {}}, {"ncurses", o.peer, kTerm, "", {}}, true},
+      {"256 colours", {"ours", o.ours, kTerm, "", {}}, {"ncurses", o.peer, kTerm, "", cube}, true},
+      {"24-bit",
+       {"ours", o.ours, kTerm, "truecolor", {}},
+       {"ncurses", o.peer, kTerm, "", cube},
+       false},
+  };
+  std::vector<std::pair<FormBytes, FormBytes>> figures(forms.size());
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const FormRun& f = forms[i];
+    for (int rep = 0; rep < reps; ++rep) {
+      progress("\rcolour forms: %s %d/%d   ", f.name.c_str(), rep + 1, reps);
+      Session ours_session;
+      for (int side = 0; side < 2; ++side) {
+        const Contestant& who = side == 0 ? f.ours : f.peer;
+        Session s = run_session(who, o);
+        TransferRun t(who);
+        start_transfers(t, o);
+        start_help(t, o);
+        finish_transfers(t);
+        for (const std::string* e : {&s.error, &t.error}) {
+          if (!e->empty()) errors.push_back(f.name + ": " + *e);
+        }
+        if (!s.error.empty() || !t.error.empty()) continue;
+        add_form_bytes(side == 0 ? figures[i].first : figures[i].second, s, t);
+        if (side == 0) {
+          ours_session = std::move(s);
+        } else if (rep == 0 && f.same_colours) {
+          check_session(check, "ncurses, " + f.name, ours_session, s);
+        }
+      }
+    }
+  }
+  progress("\n");
+  std::ostringstream md;
+  md << "| figure (bytes) |";
+  for (const FormRun& f : forms) md << " " << f.name << ": ours | ncurses |";
+  md << "\n|---|";
+  for (size_t i = 0; i < forms.size(); ++i) md << "---:|---:|";
+  md << "\n";
+  for (size_t r = 0; r < figures[0].first.rows.size(); ++r) {
+    const std::string& name = figures[0].first.rows[r].first;
+    md << "| " << name << " |";
+    for (auto& [ours, peer] : figures) {
+      md << " " << format_value(ours.row(name).median(), Unit::BYTES) << " | "
+         << format_value(peer.row(name).median(), Unit::BYTES) << " |";
+    }
+    md << "\n";
+  }
+  return md.str();
+}
+
 // ---- Output ----
 
 std::string today() {
@@ -406,9 +499,12 @@ std::optional<Options> parse(int argc, char** argv) {
 }
 
 int run(const Options& o) {
-  const Contestant ours{"ours", o.ours};
-  const Contestant peer{"ncurses", o.peer};
-  const Contestant peer_tmux{"ncurses, TERM=tmux-256color", o.peer, "tmux-256color"};
+  // Under TERM=xterm-256color our program writes the fixed 256 colours
+  // nearest the classic palette; the peer is given the same colours.
+  const std::vector<std::string> cube = {"--colours", "256"};
+  const Contestant ours{"ours", o.ours, kTerm, "", {}};
+  const Contestant peer{"ncurses", o.peer, kTerm, "", cube};
+  const Contestant peer_tmux{"ncurses, TERM=tmux-256color", o.peer, "tmux-256color", "", cube};
   Report report, tmux_report;
   ScreenCheck check;
   std::vector<std::string> errors;
@@ -492,14 +588,20 @@ int run(const Options& o) {
     check.compare("help screen (" + t.who.label + ")", runs[0].help_screen, t.help_screen);
   }
 
+  const std::string forms = run_forms(o, check, errors);
+
   double minutes = std::chrono::duration<double>(Clock::now() - start_time).count() / 60;
   std::ostringstream md;
   md << "# Benchmark: our renderer beside ncurses\n\n";
   md << "One run of `make bench`, " << today() << ", " << machine() << ", " << minutes
      << " minutes.\n\n";
-  md << "- ours: `veltranox`, the real program (terminal backend and renderer).\n";
+  md << "- ours: `veltranox`, the real program (terminal backend and renderer), "
+        "TERM=xterm-256color: it writes the entries of the fixed 256 colours nearest the "
+        "classic palette (38;5;n).\n";
   md << "- ncurses: `veltranox-ncurses`, the same calculator and screen model with ncurses "
-     << VX_NCURSES_VERSION << " (libncursesw) as its output layer, TERM=xterm-256color.\n";
+     << VX_NCURSES_VERSION
+     << " (libncursesw) as its output layer, TERM=xterm-256color, its colour pairs made of the "
+        "same 256-colour entries.\n";
   md << "- Both on an 80x25 pseudo-terminal with LANG=C.UTF-8, keys written as an xterm sends "
         "them; medians and worst cases of "
      << o.reps << " repetitions (" << n << " for the transfer loops), programs taken in turn.\n\n";
@@ -518,6 +620,19 @@ int run(const Options& o) {
   md << "The same sessions with the peer given TERM=tmux-256color (no bce or ech in that "
         "entry, so erasing costs more):\n\n";
   md << tmux_report.markdown("ours", "ncurses tmux-256color") << "\n";
+  md << "## Colour forms\n\n";
+  md << "The bytes of each colour form our program can write, beside ncurses under "
+        "TERM=xterm-256color drawing the same screens (medians of "
+     << std::min(o.reps, 3)
+     << " runs; the figures do not vary). 16 colours: ours under TERM=xterm (the form it "
+        "writes where TERM names no 256 colours; the same codes 30-37, 90-97, 40-47 that "
+        "ncurses writes for colours 0-15 under xterm-256color), ncurses with its colours 0-15. "
+        "256 colours: both with the fixed palette entries nearest the classic colours. "
+        "24-bit: ours with COLORTERM=truecolor, writing the classic values themselves "
+        "(38;2;r;g;b); ncurses has no 24-bit form under xterm-256color (its colours are "
+        "palette indices), so it is shown with the nearest it has, the 256-colour entries, "
+        "whose codes are shorter.\n\n";
+  md << forms << "\n";
   md << "## Same screens\n\n";
   if (check.differences.empty()) {
     md << "All " << check.compared

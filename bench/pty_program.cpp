@@ -1,12 +1,9 @@
-// PtyProgram: forkpty, a non-blocking master, reads timed with the steady
+// PtyProgram: the test harness's pty launcher, reads timed with the steady
 // clock, and screen snapshots taken from libvterm.
 #include "bench/pty_program.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,17 +11,10 @@
 #include <cerrno>
 #include <sstream>
 
-extern char** environ;
+#include "tests/harness/pty_session.h"
 
 namespace vx::bench {
 namespace {
-
-bool is_terminal_variable(std::string_view entry) {
-  std::string_view name = entry.substr(0, entry.find('='));
-  return name == "TERM" || name == "LANG" || name == "COLUMNS" || name == "LINES" ||
-         name == "ESCDELAY" || name == "TERMINFO" || name.starts_with("LC_") ||
-         name.starts_with("NCURSES");
-}
 
 std::string utf8_of(char32_t c) {
   return test::to_utf8(std::u32string_view(&c, 1));
@@ -105,43 +95,17 @@ PtyProgram::PtyProgram(const Contestant& who) : emu_(kRows, kCols) {
   emu_.on_reply([this](std::string_view s) {
     if (master_ >= 0) (void)!::write(master_, s.data(), s.size());
   });
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) {
-    if (!is_terminal_variable(*e)) env.emplace_back(*e);
-  }
-  env.push_back("TERM=" + who.term);
-  env.push_back("LANG=C.UTF-8");
-  std::vector<char*> c_env;
-  for (auto& e : env) c_env.push_back(e.data());
-  c_env.push_back(nullptr);
-  std::string path = who.path;
-  char* c_argv[] = {path.data(), nullptr};
-  struct winsize ws {};
-  ws.ws_row = kRows;
-  ws.ws_col = kCols;
-
+  test::PtyOptions options = test::PtyOptions::sized(kRows, kCols);
+  options.env = {{"TERM", who.term}};
+  if (!who.colorterm.empty()) options.env.emplace_back("COLORTERM", who.colorterm);
+  // strace may attach to count system calls while the program idles.
+  options.allow_tracing = true;
+  std::vector<std::string> argv = {who.path};
+  argv.insert(argv.end(), who.args.begin(), who.args.end());
   started_ = Clock::now();
-  pid_t pid = forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid < 0) {
-    master_ = -1;
-    return;
-  }
-  if (pid == 0) {
-    // strace may attach to count system calls while the program idles.
-    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(c_argv[0], c_argv, c_env.data());
-    _exit(127);
-  }
-  pid_ = pid;
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  test::PtyLaunch launch = test::launch_on_pty(argv, options);
+  master_ = launch.master;
+  pid_ = launch.pid;
 }
 
 PtyProgram::~PtyProgram() {

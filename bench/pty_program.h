@@ -54,11 +54,14 @@ struct Answer {
   double last_us = 0;  // from the write of the input to the last byte; 0 if none
 };
 
-// One of the programs compared: its name in the table, its file and its TERM.
+// One of the programs compared: its name in the table, its file, its TERM,
+// its COLORTERM (unset when empty) and its arguments.
 struct Contestant {
   std::string label;
   std::string path;
   std::string term = "xterm-256color";
+  std::string colorterm;
+  std::vector<std::string> args;
 };
 
 class PtyProgram {

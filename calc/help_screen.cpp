@@ -19,9 +19,9 @@ const std::array<std::string_view, 16> kHelpLines = {
     "Type the axle ratio without its 'to 1' part. And remember that the tire   ",    // row 14
     "height to enter is its real diameter in inches. The best way to find it",       // row 15
     "is to measure from the road to the centre of the hub and double that.    ",     // row 16
-    "This accounts for the squat of the tire. The overdrive ratio has a default",    // row 17
-    "value of 1 to 1 for convenience. You may also enter a                      ",   // row 18
-    "first-gear or transfer-case low-range reduction in the overdrive space.  ",     // row 19
+    "This covers the squat of the tire; the overdrive ratio has a default value",    // row 17
+    "of 1 to 1 for convenience. You may also enter a                            ",   // row 18
+    "first-gear or transfer-case low-range reduction ratio as the overdrive.  ",     // row 19
     "   Pressing F5 sets all variables back to zero and goes back to the   ",        // row 20
     "start of the program.     ",                                                    // row 21
 };

@@ -93,7 +93,8 @@ constexpr std::string_view kContinue = "                           HIT ANY KEY T
 }  // namespace
 
 void solve_and_show(Console& con, CalcState& state) {
-  con.event_point();
+  // Finding the unknown changes nothing, so one event point before the
+  // result is stored serves both.
   std::optional<Quantity> unknown = find_unknown(state);
   if (unknown) {
     con.event_point();

@@ -11,7 +11,11 @@ Console::Console(Platform& platform) : platform_(platform) {
 }
 
 void Console::event_point() {
-  traps_.advance_timer(platform_.now_ms());
+  // Keys and clock ticks latch traps whenever they happen; taking in what has
+  // arrived here, before this operation can change any trap, gives each key
+  // the trap state in force when it came. Keys typed before the program
+  // started thus meet the traps still off and stay ordinary keys.
+  gather(false);
   if (auto target = traps_.take_due()) throw Transfer{*target};
 }
 
@@ -142,7 +146,14 @@ void Console::intake(KeyPress k) {
     traps_.happen(*id);
     return;
   }
-  if (queue_size_ == kKeyQueueLimit) return;  // full: the key is dropped
+  if (queue_size_ == kKeyQueueLimit) {
+    // Full: the key is lost, and as a PC keyboard does when its buffer is
+    // full the bell says so, once for a run of lost keys.
+    if (!dropping_keys_) platform_.bell(screen_);
+    dropping_keys_ = true;
+    return;
+  }
+  dropping_keys_ = false;
   queue_[(queue_head_ + queue_size_) % kKeyQueueLimit] = k;
   ++queue_size_;
 }
@@ -155,11 +166,11 @@ void Console::gather(bool wait) {
 }
 
 std::optional<KeyPress> Console::poll_key() {
+  // The event point has taken in what had arrived, and nothing is due.
   event_point();
-  gather(false);
-  // Nothing to read and nothing due: wait for the next happening instead of
-  // spinning; the caller's next event point or poll sees what it brought.
-  if (queue_size_ == 0 && !traps_.any_due()) gather(true);
+  // Nothing to read: wait for the next happening instead of spinning; the
+  // caller's next event point or poll sees what it brought.
+  if (queue_size_ == 0) gather(true);
   // A trap that fell due takes control at the caller's next event point,
   // before any key typed around it is read.
   if (queue_size_ == 0 || traps_.any_due()) return std::nullopt;

@@ -64,13 +64,15 @@ class Console {
   bool ended() const { return ended_; }
   int exit_status() const { return exit_status_; }
 
-  // Dispatches the oldest due trap event, if any, by throwing Transfer.
+  // Takes in the keys that have arrived and the clock, then dispatches the
+  // oldest due trap event, if any, by throwing Transfer.
   void event_point();
 
   const Screen& screen() const { return screen_; }
   const TrapTable& traps() const { return traps_; }
 
-  // The most keys that wait to be read; more are dropped.
+  // The most keys that wait to be read; more are dropped, with one bell for
+  // each run of dropped keys.
   static constexpr int kKeyQueueLimit = 1024;
 
  private:
@@ -78,6 +80,8 @@ class Console {
   void line_end();
   void scroll_up();
   void clear_rows(int first, int last);
+  // Reads what the platform has (waiting for it if asked), latches the traps
+  // it belongs to and queues the rest, then lets the timer see the clock.
   void gather(bool wait);
   void intake(KeyPress k);
   static std::optional<TrapId> trap_number(int n);
@@ -89,6 +93,7 @@ class Console {
   std::array<KeyPress, kKeyQueueLimit> queue_{};
   int queue_head_ = 0;
   int queue_size_ = 0;
+  bool dropping_keys_ = false;  // the last key did not fit in the queue
   std::vector<KeyPress> arrived_;
   bool ended_ = false;
   int exit_status_ = 0;

@@ -5,9 +5,9 @@ namespace vx {
 
 KeyPress wait_for_key(Console& con) {
   // poll_key blocks in the platform when nothing is at hand, so this loop
-  // turns only when something has happened.
+  // turns only when something has happened; a trap that fell due in the
+  // wait fires at the next poll's event point.
   while (true) {
-    con.event_point();
     if (std::optional<KeyPress> k = con.poll_key()) return *k;
   }
 }

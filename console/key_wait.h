@@ -1,6 +1,7 @@
-// The one way the program waits for a key: an event point, then a poll, again
-// and again until a key comes. A trap that falls due meanwhile takes control
-// at one of those event points, so the wait never returns for it.
+// The one way the program waits for a key: a poll, which begins with an event
+// point, again and again until a key comes. A trap that falls due meanwhile
+// takes control at one of those event points, so the wait never returns for
+// it.
 #pragma once
 
 #include "console/console.h"

@@ -156,21 +156,23 @@ void check_type_mark(char mark, double value, const Written& written) {
 double parse_number(std::string_view text) {
   Reader in(text);
   in.skip(is_leading_blank);
-  bool negative = false;
-  if (in.peek() == '+' || in.peek() == '-') {
-    negative = in.peek() == '-';
-    in.advance();
-    in.skip(is_inner_blank);
-  }
   Written written;
   double value = 0;
   if (in.peek() == '&') {
+    // The "&" forms only at the very start: they take no sign.
     in.advance();
     value = read_radix(in);
   } else {
+    bool negative = false;
+    if (in.peek() == '+' || in.peek() == '-') {
+      negative = in.peek() == '-';
+      in.advance();
+      in.skip(is_inner_blank);
+    }
+    // After a sign an "&" is no digit: "-&H10" is a sign alone, 0.
     value = read_decimal(in, written);
+    if (negative) value = -value;
   }
-  if (negative) value = -value;
   if (value == 0) value = 0;  // never a negative zero
   check_type_mark(in.peek(), value, written);
   return value;

@@ -31,8 +31,9 @@ class Overflow : public NumberError {
 // Skips blanks, tabs and line feeds before the number, and carriage returns
 // too inside the decimal form; the "&" forms take no blanks. Reads only what
 // can continue the number, then one type mark (#, !, %, &, @) if there is
-// one; the rest is ignored. A sign may stand before "&H"/"&O"/"&"
-// and negates the 16- or 32-bit value read ("-&H10" -> -16). The result is
+// one; the rest is ignored. The "&H"/"&O"/"&" forms are read only where the
+// text (after the blanks) begins with "&": they take no sign, and a sign
+// followed by "&" is a number without digits ("-&H10" -> 0). The result is
 // the nearest double, never a negative zero.
 // Throws Overflow when the nearest double is the largest one or beyond, or
 // when "&" digits need more than 32 bits; TypeMismatch for a type mark the

@@ -19,7 +19,8 @@ class Platform {
   virtual int64_t now_ms() = 0;
 
   // Appends to `out` the keys that have arrived, in order.
-  // With wait false it never blocks. With wait true (which the console asks
+  // With wait false it never blocks; the console looks like this at every
+  // event point, so such a look must be cheap. With wait true (which the console asks
   // for only right after a look with wait false found nothing) it first
   // shows `screen`, then blocks until a key arrives, the clock reaches
   // deadline_ms (-1: no deadline) or something else needs a look (a resize,

@@ -1,8 +1,10 @@
 // Fuzz target: the key decoder on arbitrary bytes, cut into pieces at
 // arbitrary points and fed with arbitrary gaps.
 //
-// Input: byte 0 picks how the bytes are cut (as alacritty/vte's fuzzer does),
-// byte 1 seeds the piece sizes and the gaps, the rest is the byte stream.
+// Input: byte 0 picks how the bytes are cut (as alacritty/vte's fuzzer does;
+// byte 0 % 4) and the terminal family the decoder reads them by (byte 0 / 4
+// % 6), byte 1 seeds the piece sizes and the gaps, the rest is the byte
+// stream.
 // Every stream is decoded three ways:
 //   whole   - one feed, then the clock past the wait: the reference;
 //   pieces  - cut as chosen, each gap shorter than the wait: must give
@@ -22,11 +24,13 @@
 namespace {
 
 using vx::KeyDecoder;
+using vx::KeyFamily;
 using vx::KeyPress;
 using vx::fuzz::Prng;
 using vx::fuzz::Reader;
 
 constexpr int64_t kWait = KeyDecoder::kEscapeWaitMs;
+constexpr int kFamilies = 6;  // XTERM, LINUX, RXVT, PUTTY, SCO, ST
 
 enum Cut : uint8_t {
   HALVES,      // two pieces of about equal size
@@ -90,8 +94,8 @@ void settle(KeyDecoder& d, int64_t last_ms, std::vector<KeyPress>& out) {
                 static_cast<long long>(d.deadline()));
 }
 
-std::vector<KeyPress> decode_whole(std::string_view bytes, int64_t start_ms) {
-  KeyDecoder d;
+std::vector<KeyPress> decode_whole(std::string_view bytes, int64_t start_ms, KeyFamily family) {
+  KeyDecoder d(family);
   std::vector<KeyPress> keys;
   d.feed(bytes, start_ms, keys);
   check_pending(d);
@@ -101,8 +105,8 @@ std::vector<KeyPress> decode_whole(std::string_view bytes, int64_t start_ms) {
 }
 
 std::vector<KeyPress> decode_pieces(const std::vector<std::string_view>& pieces, size_t bytes,
-                                    int64_t start_ms, Prng& rng) {
-  KeyDecoder d;
+                                    int64_t start_ms, Prng& rng, KeyFamily family) {
+  KeyDecoder d(family);
   std::vector<KeyPress> keys;
   int64_t now = start_ms;
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -116,8 +120,8 @@ std::vector<KeyPress> decode_pieces(const std::vector<std::string_view>& pieces,
 }
 
 void decode_drifting(const std::vector<std::string_view>& pieces, size_t bytes, int64_t start_ms,
-                     Prng& rng) {
-  KeyDecoder d;
+                     Prng& rng, KeyFamily family) {
+  KeyDecoder d(family);
   std::vector<KeyPress> keys;
   int64_t now = start_ms;
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -151,7 +155,9 @@ void decode_drifting(const std::vector<std::string_view>& pieces, size_t bytes, 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
-  const auto how = static_cast<Cut>(in.byte() % CUT_COUNT);
+  const uint8_t mode = in.byte();
+  const auto how = static_cast<Cut>(mode % CUT_COUNT);
+  const auto family = static_cast<KeyFamily>(mode / CUT_COUNT % kFamilies);
   const uint8_t seed = in.byte();
   const std::string_view bytes = in.rest();
   // The clock need not start at zero.
@@ -159,14 +165,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Prng rng(seed);
   const std::vector<std::string_view> pieces = cut(bytes, how, rng);
-  const std::vector<KeyPress> whole = decode_whole(bytes, start_ms);
-  const std::vector<KeyPress> split = decode_pieces(pieces, bytes.size(), start_ms, rng);
+  const std::vector<KeyPress> whole = decode_whole(bytes, start_ms, family);
+  const std::vector<KeyPress> split = decode_pieces(pieces, bytes.size(), start_ms, rng, family);
   if (split != whole) {
     size_t i = 0;
     while (i < whole.size() && i < split.size() && whole[i] == split[i]) ++i;
     VX_FUZZ_CHECK(split == whole, "cut %d: %zu keys whole, %zu in pieces, first difference at %zu",
                   static_cast<int>(how), whole.size(), split.size(), i);
   }
-  decode_drifting(pieces, bytes.size(), start_ms, rng);
+  decode_drifting(pieces, bytes.size(), start_ms, rng, family);
   return 0;
 }

@@ -5,7 +5,8 @@
 // TypeMismatch or Overflow (anything else escapes and counts as a crash). A
 // value it returns is finite, below the largest double, never -0, and the same
 // whatever blanks stand before the text; its number_text reads back within
-// the rounding and is exact from then on.
+// the rounding and is exact from then on. The "&" forms take no sign: a sign
+// and then "&" is a number without digits, 0, whatever follows.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VX_FUZZ_CHECK(padded_outcome == outcome, "leading blanks change the outcome");
   if (outcome == Outcome::VALUE) {
     VX_FUZZ_CHECK(std::memcmp(&pv, &v, sizeof v) == 0, "leading blanks change %a to %a", v, pv);
+  }
+
+  for (const char* sign : {"-&", "+ \t&"}) {
+    double sv = 1;
+    const Outcome signed_outcome = parse(sign + std::string(text), sv);
+    VX_FUZZ_CHECK(signed_outcome == Outcome::VALUE && sv == 0 && !std::signbit(sv),
+                  "a sign before \"&\" gives %a", sv);
   }
   return 0;
 }

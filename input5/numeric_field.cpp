@@ -22,7 +22,6 @@ void NumericField::run() {
 
 void NumericField::pass() {
   con_.move_cursor(row_, col_);
-  con_.event_point();
   text_ = number_text(value_);
   FieldEditor(con_, text_, max_length_).run();
   // A trap due by now takes control before the value can change.

@@ -47,19 +47,37 @@ class CalcTest : public ConsoleTest {
   // Types text, one key per character, "\r" as Enter.
   void keys(std::string_view text) { platform.type_text(text); }
   void key(KeyPress k, int64_t at_ms = -1) { platform.type(k, at_ms); }
+  // Presses k at the first event point at which when() holds: the key
+  // arrives just before the operation or step that follows that point.
+  void press_when(KeyPress k, std::function<bool()> when) {
+    press_ = true;
+    platform.on_look = [this, k, when = std::move(when)](ScriptedPlatform& p) {
+      if (pressed_ || !when()) return;
+      pressed_ = true;
+      p.type_now(k);
+    };
+  }
   // Runs the program once, until it ends or waits with nothing left to read
-  // and no step left.
+  // and no step left. Steps the program never came to, and a press_when whose
+  // moment never came, fail the test: they would check nothing.
   void run() {
     try {
       run_calculator(con, state);
     } catch (const ScriptExhausted&) {
       ran_out = true;
     }
+    if (!steps_.empty()) {
+      ADD_FAILURE() << steps_.size() << " scripted step(s) never ran: the program "
+                    << (con.ended() ? "ended" : "stopped") << " before them";
+    }
+    if (press_ && !pressed_) ADD_FAILURE() << "the moment for the key never came";
   }
   const Screen& last_wait() const { return waits.back(); }
 
  private:
   std::deque<std::function<void(const Screen&)>> steps_;
+  bool press_ = false;
+  bool pressed_ = false;
 };
 
 // Compares a screen with its expected glyphs row by row and names the rows

@@ -11,7 +11,7 @@
 #include "backends/vt/key_decoder.h"
 #include "calc/flow.h"
 #include "console/console.h"
-#include "console/cp437.h"
+#include "tests/shown_colours.h"
 #include "tests/support/scripted_platform.h"
 
 namespace vx::test {
@@ -30,7 +30,7 @@ struct termios fresh_termios() {
 bool in_field(const PtySession& s, int row) {
   for (int col = 55; col <= 63; ++col) {
     TermCell c = s.cell(row, col);
-    if (c.blink && c.bg == TermColor::indexed(1)) return true;
+    if (c.blink && c.bg == shown_background(kSessionColours, 4)) return true;
   }
   return false;
 }
@@ -76,34 +76,21 @@ Screen model_after(const std::vector<KeyPress>& keys) {
   return last;
 }
 
-namespace {
-int ansi_index(int pc) {
-  return std::array{0, 4, 2, 6, 1, 5, 3, 7}[pc & 7];
+void leave_exit_screen(PtySession& s) {
+  ASSERT_TRUE(s.wait_for_text("DISCLAIMER:")) << s.screen_text();
+  ASSERT_TRUE(s.send(kCtrlKBytes));
+  ASSERT_TRUE(s.wait_for_text("Press any key to exit this screen")) << s.screen_text();
+  ASSERT_TRUE(s.send("q"));
+  auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << "still running after the last key";
+  EXPECT_EQ(*status, ExitStatus::exit_code(0));
+  EXPECT_FALSE(s.alt_screen()) << "still on the alternate screen";
+  EXPECT_TRUE(s.cursor_visible());
 }
-}  // namespace
 
-::testing::AssertionResult shows_model(const PtySession& s, const Screen& model, int rows) {
-  auto out = ::testing::AssertionFailure();
-  int bad = 0;
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell& want = model.at(r, c);
-      TermCell got = s.cell(r, c);
-      int fg = ansi_index(want.fg) + ((want.fg & 8) ? 8 : 0);
-      char32_t glyph = cp437_unicode(want.ch);
-      bool fg_ok =
-          glyph == U' ' || (got.fg == TermColor::indexed(fg) && got.blink == (want.fg >= 16));
-      bool ok = got.chars == std::u32string(1, glyph) && fg_ok &&
-                got.bg == TermColor::indexed(ansi_index(want.bg)) && !got.bold && !got.underline &&
-                !got.reverse;
-      if (!ok && ++bad <= 5) {
-        out << "\nrow " << r << " col " << c << ": got '" << got.utf8() << "' " << got.fg << "/"
-            << got.bg << (got.blink ? " blink" : "") << ", want " << describe(want);
-      }
-    }
-  }
-  if (bad == 0) return ::testing::AssertionSuccess();
-  return out << "\n(" << bad << " cells differ)\n" << s.screen_text();
+void end_normally(PtySession& s) {
+  ASSERT_TRUE(s.send(kF10Bytes));
+  leave_exit_screen(s);
 }
 
 }  // namespace vx::test

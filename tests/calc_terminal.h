@@ -11,16 +11,29 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/vt/terminal_traits.h"
 #include "console/key.h"
 #include "console/screen.h"
 #include "tests/harness/pty_session.h"
 
 namespace vx::test {
 
+// The colours the program draws with under the sessions' TERM=xterm-256color.
+inline constexpr ColourForm kSessionColours = ColourForm::CUBE256;
+
 // Function keys as xterm sends them.
 inline constexpr std::string_view kF1Bytes = "\x1bOP";
 inline constexpr std::string_view kF5Bytes = "\x1b[15~";
 inline constexpr std::string_view kF10Bytes = "\x1b[21~";
+// Ctrl+K, which ends the exit screen's one-second pause at once.
+inline constexpr std::string_view kCtrlKBytes = "\x0b";
+
+// On the exit screen: Ctrl+K to skip the pause, a key once the prompt is up,
+// and a clean end: exit status 0, the alternate screen left, the cursor
+// shown.
+void leave_exit_screen(PtySession& s);
+// From a screen where the traps are armed: F10, then leave_exit_screen.
+void end_normally(PtySession& s);
 
 // The termios of a pseudo-terminal nobody has touched: what the program
 // finds when it starts.
@@ -40,10 +53,5 @@ std::string text_at(const PtySession& s, int r, int c, int n);
 std::vector<KeyPress> decode(const std::vector<std::string>& chunks);
 // The calculator's screen model once it has read these keys one at a time.
 Screen model_after(const std::vector<KeyPress>& keys);
-
-// Every cell of rows 1..rows of the terminal against the model: glyph,
-// colours, blink (a blank's foreground cannot be seen and is not compared),
-// and no bold, underline or reverse.
-::testing::AssertionResult shows_model(const PtySession& s, const Screen& model, int rows = kRows);
 
 }  // namespace vx::test

@@ -17,6 +17,21 @@ inline void PrintTo(const Cell& cell, std::ostream* os) {
 
 namespace vx::test {
 
+// Runs f, which must end in a transfer to target: neither a return nor a
+// transfer elsewhere.
+template <typename F>
+::testing::AssertionResult transfers_to(PointId target, F&& f) {
+  try {
+    f();
+  } catch (const Transfer& t) {
+    if (t.target == target) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "transferred to " << t.target << ", not " << target;
+  } catch (const ScriptExhausted&) {
+    return ::testing::AssertionFailure() << "waited for more keys instead of transferring";
+  }
+  return ::testing::AssertionFailure() << "returned instead of transferring to " << target;
+}
+
 class ConsoleTest : public ::testing::Test {
  protected:
   ScriptedPlatform platform;

@@ -51,6 +51,10 @@ std::vector<KeyPress> keys(std::string_view script) {
   return out;
 }
 
+KeyPress ext_key(uint8_t scan) {
+  return KeyPress::extended(scan);
+}
+
 // One character per cell: '.' normal colours (11 on 1), '#' the cursor cell
 // (23 on 12), 'o' the caller's colours, '-' never written, '?' anything else.
 std::string attrs(const Screen& s, int row, int col, int n) {
@@ -266,15 +270,63 @@ TEST_F(FieldEditorTest, TrapLeavesTextAsTheLastStepLeftIt) {
     for (KeyPress key : keys(c.after)) p.type(key);
     std::string t = " 12.5";
     k.move_cursor(kRow, kCol);
-    try {
-      FieldEditor(k, t, max_length).run();
-      ADD_FAILURE() << c.before << ": returned";
-    } catch (const Transfer& tr) {
-      EXPECT_EQ(tr.target, 42) << c.before;
-    } catch (const ScriptExhausted&) {
-      ADD_FAILURE() << c.before << ": the trap never fired";
-    }
+    EXPECT_TRUE(transfers_to(42, [&] { FieldEditor(k, t, max_length).run(); })) << c.before;
     EXPECT_EQ(t, c.text) << c.before;
+  }
+}
+
+// A key that comes at one of the editor's own event points takes control
+// there, before the step that follows it.
+TEST_F(FieldEditorTest, TrapJustAfterTheFirstKeyComesBeforeTheTextIsReplaced) {
+  con.key_trap_on(5);
+  con.set_key_trap_target(5, 42);
+  platform.key_gap_ms = 1;  // one key per wait
+  script("7");
+  bool pressed = false;
+  platform.on_look = [&](ScriptedPlatform& p) {
+    if (pressed || p.keys_read() != 1) return;
+    pressed = true;
+    p.type_now(ext_key(scan::kF5));
+  };
+  place();
+  EXPECT_TRUE(transfers_to(42, [&] { FieldEditor(con, text, max_length).run(); }));
+  EXPECT_EQ(text, " 12.5");
+}
+
+TEST_F(FieldEditorTest, TrapBeforeAKeyThatWritesNothingComesBeforeItsStep) {
+  struct Case {
+    const char* keys;  // the last one writes nothing
+    int pos;           // before that last key
+    EditMode mode;
+  } cases[] = {{"12{Left}{Right}", 2, EditMode::OVERTYPE},
+               {"12{Left}{Ins}", 2, EditMode::OVERTYPE}};
+  for (const Case& c : cases) {
+    ScriptedPlatform p;
+    Console k{p};
+    k.key_trap_on(5);
+    k.set_key_trap_target(5, 42);
+    p.key_gap_ms = 1;
+    const std::vector<KeyPress> typed = keys(c.keys);
+    for (KeyPress key : typed) p.type(key);
+    // The last key is read and the cursor cell cleared: the cell at the
+    // editing position is back in the normal colours, the cursor on it.
+    const int cell_col = kCol + c.pos - 1;
+    bool pressed = false;
+    p.on_look = [&](ScriptedPlatform& q) {
+      const Screen& s = k.screen();
+      if (pressed || q.keys_read() != static_cast<int>(typed.size()) || s.col != cell_col ||
+          s.at(kRow, cell_col).fg != FieldEditor::kNormalFg) {
+        return;
+      }
+      pressed = true;
+      q.type_now(ext_key(scan::kF5));
+    };
+    std::string t = " 12.5";
+    k.move_cursor(kRow, kCol);
+    FieldEditor editor(k, t, max_length);
+    EXPECT_TRUE(transfers_to(42, [&] { editor.run(); })) << c.keys;
+    EXPECT_EQ(editor.pos(), c.pos) << c.keys;
+    EXPECT_EQ(editor.mode(), c.mode) << c.keys;
   }
 }
 

@@ -75,7 +75,9 @@ fail() {
 
 wait_for "ENTER A ZERO FOR THE UNKNOWN VALUE" 600 || fail "the program did not start"
 tmux -L "$sock" send-keys F10
-wait_for "Press any key to exit this screen" 10 || fail "F10 did not lead to the exit screen"
+wait_for "DISCLAIMER:" 10 || fail "F10 did not lead to the exit screen"
+tmux -L "$sock" send-keys C-k  # past the one-second pause
+wait_for "Press any key to exit this screen" 10 || fail "Ctrl+K did not bring the exit prompt"
 tmux -L "$sock" send-keys Enter
 wait_for "MAKE-RUN-STATUS=" 20 || fail "the program did not end"
 pane | grep -qF "MAKE-RUN-STATUS=0" || fail "make run did not end with status 0"

@@ -71,7 +71,7 @@ TEST(PtySession, ResizeSendsSigwinchAndTheNewSize) {
   PtySession s = shell(
       "trap 'printf \"\\033[2;1Hsize %s\" \"$(stty size)\"' WINCH; "
       "printf 'start %s' \"$(stty size)\"; while :; do sleep 0.05; done",
-      {.rows = 24, .cols = 80, .env = {}});
+      PtyOptions::sized(24, 80));
   ASSERT_TRUE(s.wait_for_text("start 24 80"));
   s.resize(30, 100);
   EXPECT_EQ(s.screen().rows(), 30);
@@ -201,9 +201,10 @@ TEST(PtySession, RunsWithNoTerminalOrStdinOfItsOwn) {
 }
 
 TEST(PtySession, EnvironmentDefaultsAndAdditions) {
-  PtySession s =
-      shell("printf '%s|%s|%s|%s' \"$TERM\" \"$LANG\" \"${LC_ALL-unset}\" \"$EXTRA\"; read x",
-            {.rows = 25, .cols = 80, .env = {{"EXTRA", "yes"}, {"TERM", "xterm"}}});
+  PtyOptions options;
+  options.env = {{"EXTRA", "yes"}, {"TERM", "xterm"}};
+  PtySession s = shell(
+      "printf '%s|%s|%s|%s' \"$TERM\" \"$LANG\" \"${LC_ALL-unset}\" \"$EXTRA\"; read x", options);
   EXPECT_TRUE(s.wait_for_text("xterm|C.UTF-8|unset|yes")) << s.row_text(1);
 }
 

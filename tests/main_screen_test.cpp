@@ -9,41 +9,16 @@
 #include "calc/main_screen.h"
 #include "calc/screen_parts.h"
 #include "tests/calc_fixture.h"
+#include "tests/golden_screens.h"
 
 namespace vx::test {
 namespace {
 
-std::string frame_row(std::string_view inner) {
-  std::string s = "║" + std::string(inner);
-  s += std::string(78 - inner.size(), ' ');
-  return s + "║";
-}
-
-const std::string kTop = "╔" + [] {
-  std::string s;
-  for (int i = 0; i < 78; ++i) s += "═";
-  return s;
-}() + "╗";
-const std::string kSeparator = "╠" + kTop.substr(3, kTop.size() - 6) + "╣";
-const std::string kBottom = "╚" + kTop.substr(3, kTop.size() - 6) + "╝";
-const std::string kBlankRow(80, ' ');
-
-// The screen as text: rows 1-25, the frame and the given rows 6-22.
-std::string golden(const std::vector<std::string>& rows_6_to_21) {
-  std::string credit = credit_text();
-  std::vector<std::string> rows = {
-      kTop,       frame_row(std::string(35, ' ') + "VELTRANOX"), frame_row(""), "║" + credit + "║",
-      kSeparator,
-  };
-  for (const std::string& r : rows_6_to_21) rows.push_back(frame_row(r));
-  rows.push_back(
-      frame_row(" <F1=Help>                      <F5=Clear all>                     <F10=Exit>"));
-  rows.push_back(kBottom);
-  rows.push_back(kBlankRow);
-  rows.push_back(kBlankRow);
-  std::string out;
-  for (size_t i = 0; i < rows.size(); ++i) out += rows[i] + (i + 1 < rows.size() ? "\n" : "");
-  return out;
+// The main screen: the frame with the given rows 6-21 and the key hints.
+std::string golden(std::vector<std::string> rows_6_to_21) {
+  rows_6_to_21.push_back(
+      " <F1=Help>                      <F5=Clear all>                     <F10=Exit>");
+  return framed_screen(rows_6_to_21);
 }
 
 const std::string kInstructionRow = "                       ENTER A ZERO FOR THE UNKNOWN VALUE";

@@ -263,9 +263,13 @@ TEST(ParseNumber, Values) {
       {"&9", 0.0},
       {"&", 0.0},
       {"&H F", 0.0},  // no blanks inside the "&" forms
-      {"-&H10", -16.0},
-      {"-&HFFFF", 1.0},
-      {"+ &H10", 16.0},
+      // only at the start: after a sign "&" is no digit, so no number
+      {"-&H10", 0.0},
+      {"-&HFFFF", 0.0},
+      {"+ &H10", 0.0},
+      {"-&H100000000", 0.0},  // not an overflow either
+      {"-&H8000%", 0.0},      // "&" is the type mark, and 0 fits it
+      {" \t-&O17", 0.0},
   };
   for (const auto& c : cases) {
     double got = 0;
@@ -306,9 +310,9 @@ TEST(ParseNumber, TypeMarks) {
   }
 
   const char* refused[] = {
-      "1.5%",     "32768%",   "-32769%",  "1.0%",         "1E2%",         "1E0%", ".%",
-      "E5%",      "1.5&",     "1E2&",     "2147483648&",  "-2147483649&", "1E2@", "1D0@",
-      "1.23456@", "1.50000@", "&H10000%", "-&H80000000&", "-&H8000%",
+      "1.5%", "32768%", "-32769%",  "1.0%",     "1E2%",        "1E0%",
+      ".%",   "E5%",    "1.5&",     "1E2&",     "2147483648&", "-2147483649&",
+      "1E2@", "1D0@",   "1.23456@", "1.50000@", "&H10000%",    "&H80000000%",
   };
   for (const char* text : refused) {
     try {
@@ -332,7 +336,6 @@ TEST(ParseNumber, Overflow) {
       "&H100000000",
       "&HFFFFFFFFF",
       "&O40000000000",
-      "-&H100000000",
       "1D309%",  // the magnitude is checked before the mark
   };
   for (const char* text : texts) {

@@ -136,14 +136,7 @@ TEST_F(NumericFieldTest, TrapLeavesTheOldValue) {
     p.type(KeyPress::extended(scan::kF5), 100);  // once the keys before are read
     double v = 12.5;
     k.move_cursor(kRow, kCol);
-    try {
-      NumericField(k, v, max_length).run();
-      ADD_FAILURE() << before << ": returned";
-    } catch (const Transfer& t) {
-      EXPECT_EQ(t.target, 42) << before;
-    } catch (const ScriptExhausted&) {
-      ADD_FAILURE() << before << ": the trap never fired";
-    }
+    EXPECT_TRUE(transfers_to(42, [&] { NumericField(k, v, max_length).run(); })) << before;
     EXPECT_EQ(v, 12.5) << before;
   }
 }

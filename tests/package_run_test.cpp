@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "calc/build_settings.h"
+#include "tests/calc_terminal.h"
 #include "tests/harness/pty_session.h"
 #include "tests/harness/target_command.h"
 
 namespace vx::test {
 namespace {
-
-constexpr std::string_view kF10 = "\x1b[21~";
 
 bool row_has(const PtySession& s, int row, std::string_view text) {
   return s.row_text(row).find(text) != std::string::npos;
@@ -27,21 +26,13 @@ TEST(PackagedProgram, StartsOnTheMainScreenAndEndsThroughTheExitScreen) {
   EXPECT_TRUE(row_has(s, 2, "VELTRANOX")) << s.screen_text();
   EXPECT_TRUE(row_has(s, 22, "<F10=Exit>")) << s.screen_text();
 
-  ASSERT_TRUE(s.send(kF10));
+  ASSERT_TRUE(s.send(kF10Bytes));
   // The contact line shows the address this build was configured with: the
   // package holds this build's program, not some older one.
   ASSERT_TRUE(s.wait_until([](const PtySession& p) { return row_has(p, 11, "DISCLAIMER:"); }))
       << s.screen_text();
   EXPECT_TRUE(row_has(s, 19, contact_address)) << s.screen_text();
-  ASSERT_TRUE(s.wait_until([](const PtySession& p) {
-    return row_has(p, 21, "Press any key to exit this screen");
-  })) << s.screen_text();
-  ASSERT_TRUE(s.send("q"));
-  auto status = s.wait_exit();
-  ASSERT_TRUE(status.has_value()) << "still running after the last key";
-  EXPECT_EQ(*status, ExitStatus::exit_code(0));
-  EXPECT_FALSE(s.alt_screen());
-  EXPECT_TRUE(s.cursor_visible());
+  leave_exit_screen(s);
 }
 
 }  // namespace

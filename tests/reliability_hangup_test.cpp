@@ -29,14 +29,16 @@ using Clock = std::chrono::steady_clock;
 
 struct ProcStat {
   char state = 0;
-  long cpu = 0;  // utime + stime, in clock ticks
+  long cpu = 0;                 // utime + stime, in clock ticks
+  unsigned long long born = 0;  // start time, which tells a reused pid apart
 };
 
 std::optional<ProcStat> proc_stat(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(f, line)) return std::nullopt;
-  // After "pid (comm) ": state is field 3, utime and stime fields 14 and 15.
+  // After "pid (comm) ": state is field 3, utime and stime fields 14 and 15,
+  // starttime field 22.
   size_t paren = line.rfind(')');
   if (paren == std::string::npos) return std::nullopt;
   std::istringstream rest(line.substr(paren + 2));
@@ -46,9 +48,26 @@ std::optional<ProcStat> proc_stat(pid_t pid) {
   for (int field = 4; field <= 13; ++field) rest >> skip;
   long utime = 0, stime = 0;
   rest >> utime >> stime;
+  for (int field = 16; field <= 21; ++field) rest >> skip;
+  rest >> st.born;
   if (!rest) return std::nullopt;
   st.cpu = utime + stime;
   return st;
+}
+
+// The program as it was at the start, or nothing once it has gone (a pid
+// taken by another process since counts as gone).
+std::optional<ProcStat> same_process(pid_t pid, const std::optional<ProcStat>& at_start) {
+  auto st = proc_stat(pid);
+  if (!st || !at_start || st->born != at_start->born) return std::nullopt;
+  return st;
+}
+
+std::string proc_file(pid_t pid, const char* name) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/" + name);
+  std::string text;
+  std::getline(f, text);
+  return text;
 }
 
 struct HangupCase {
@@ -69,14 +88,13 @@ struct Figures {
 
 // Closes the master and follows the program until it has ended: how long
 // that took and how much CPU it used meanwhile.
-Figures hang_up(PtySession& s, pid_t program) {
-  auto before = proc_stat(program);
+Figures hang_up(PtySession& s, pid_t program, const std::optional<ProcStat>& before) {
   EXPECT_TRUE(before.has_value());
   long last_cpu = before ? before->cpu : 0;
   auto start = Clock::now();
   s.close_master();
   for (;;) {
-    auto st = proc_stat(program);
+    auto st = same_process(program, before);
     if (!st) break;  // reaped by its parent (the launcher)
     last_cpu = st->cpu;
     if (st->state == 'Z' || Clock::now() - start > std::chrono::seconds(3)) break;
@@ -126,7 +144,8 @@ TEST(Hangup, TheProgramEndsWithinASecondWithoutSpinning) {
         ASSERT_TRUE(s.send(c.last_keys));
       }
 
-      Figures f = hang_up(s, program);
+      const auto before = proc_stat(program);
+      Figures f = hang_up(s, program, before);
       std::cout << "[ figures  ] " << c.name << ": ended " << f.to_end.count()
                 << " ms after the hang-up, " << f.cpu << " CPU ticks\n";
       EXPECT_LT(f.to_end, milliseconds(1000) * kTimeScale);
@@ -135,8 +154,10 @@ TEST(Hangup, TheProgramEndsWithinASecondWithoutSpinning) {
       EXPECT_LE(f.cpu, 5 * kTimeScale);
       // A program that failed to end may sit in a session of its own, out of
       // reach of the harness's clean-up: end it here.
-      if (auto st = proc_stat(program); st && st->state != 'Z') {
-        ADD_FAILURE() << "still running after the hang-up";
+      if (auto st = same_process(program, before); st && st->state != 'Z') {
+        ADD_FAILURE() << "still running after the hang-up: state " << st->state << ", in "
+                      << proc_file(program, "wchan") << ", system call "
+                      << proc_file(program, "syscall");
         kill(program, SIGKILL);
       }
       auto status = s.wait_exit();

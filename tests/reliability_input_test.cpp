@@ -24,7 +24,9 @@
 #include "console/cp437.h"
 #include "console/traps.h"
 #include "tests/calc_terminal.h"
+#include "tests/harness/output_allowlist.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/screen_match.h"
 #include "tests/harness/target_command.h"
 #include "tests/support/scripted_platform.h"
 
@@ -46,7 +48,7 @@ constexpr long kMaxHwmKib = 16 * 1024;
 #endif
 
 bool same_as_model(const PtySession& s, const Screen& model) {
-  return static_cast<bool>(shows_model(s, model));
+  return static_cast<bool>(shows_screen(s.screen(), model));
 }
 
 // The program's own terminal state, untouched by anything typed.
@@ -57,64 +59,10 @@ bool same_as_model(const PtySession& s, const Screen& model) {
   return ::testing::AssertionSuccess();
 }
 
-// Checks that the bytes the program wrote hold no control but those the
-// renderer and the terminal setup use: CSI moves (H G A B C D), SGR, ED, EL
-// and ECH, DEC modes 7, 25 and 1049, and BEL, BS, CR and LF; everything else
-// is valid UTF-8 without C1 controls.
+// The bytes the program wrote: the renderer's sequences and its terminal
+// setup, nothing typed reaching the terminal as a control.
 ::testing::AssertionResult only_allowed_controls(std::string_view out) {
-  auto fail = [&](size_t at, const char* what) {
-    std::string around;
-    for (size_t k = at; k < std::min(out.size(), at + 16); ++k) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02x ", static_cast<unsigned char>(out[k]));
-      around += hex;
-    }
-    return ::testing::AssertionFailure() << what << " at byte " << at << ": " << around;
-  };
-  size_t i = 0;
-  while (i < out.size()) {
-    auto b = static_cast<unsigned char>(out[i]);
-    if (b == 0x1b) {
-      if (i + 1 >= out.size() || out[i + 1] != '[') return fail(i, "escape that is not CSI");
-      size_t j = i + 2;
-      bool priv = j < out.size() && out[j] == '?';
-      if (priv) ++j;
-      size_t params = j;
-      while (j < out.size() &&
-             (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';')) {
-        ++j;
-      }
-      if (j >= out.size()) return fail(i, "unfinished CSI");
-      std::string p(out.substr(params, j - params));
-      char f = out[j];
-      if (priv) {
-        if ((f != 'h' && f != 'l') || (p != "7" && p != "25" && p != "1049")) {
-          return fail(i, "DEC mode not on the list");
-        }
-      } else if (std::string_view("HGABCDmJKX").find(f) == std::string_view::npos) {
-        return fail(i, "CSI not on the list");
-      }
-      i = j + 1;
-    } else if (b == 0x07 || b == 0x08 || b == 0x0a || b == 0x0d) {
-      ++i;
-    } else if (b < 0x20 || b == 0x7f) {
-      return fail(i, "C0 control or DEL");
-    } else if (b < 0x80) {
-      ++i;
-    } else {
-      int len = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 ? 2 : 0;
-      if (len == 0 || b > 0xf4 || i + len > out.size()) return fail(i, "invalid UTF-8");
-      char32_t cp = b & (0x3f >> (len - 1));
-      for (int k = 1; k < len; ++k) {
-        auto cb = static_cast<unsigned char>(out[i + k]);
-        if ((cb & 0xc0) != 0x80) return fail(i, "invalid UTF-8");
-        cp = (cp << 6) | (cb & 0x3f);
-      }
-      if (cp >= 0x80 && cp <= 0x9f) return fail(i, "C1 control");
-      i += len;
-    }
-  }
-  return ::testing::AssertionSuccess();
+  return only_allowed_output(out, {.erase_in_colour = true, .terminal_setup = true});
 }
 
 long vm_hwm_kib(pid_t pid) {
@@ -138,15 +86,6 @@ milliseconds echo_latency(PtySession& s, char digit) {
     return p.row_text(10).find(want) != std::string::npos;
   })) << s.screen_text();
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-}
-
-void end_normally(PtySession& s) {
-  ASSERT_TRUE(s.send(kF10));
-  ASSERT_TRUE(s.wait_for_text("Press any key to exit this screen")) << s.screen_text();
-  ASSERT_TRUE(s.send("q"));
-  EXPECT_EQ(s.wait_exit(), ExitStatus::exit_code(0));
-  EXPECT_FALSE(s.alt_screen());
-  EXPECT_TRUE(s.cursor_visible());
 }
 
 // Each byte value in a freshly cleared field, eight at a time. Control codes
@@ -174,7 +113,7 @@ TEST(HostileInput, EveryByteValueTypedIntoAFieldShowsAsTheModelSays) {
       Screen model = model_after(decode(chunks));
       ASSERT_TRUE(s.send(chunk));
       EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
-          << shows_model(s, model).message();
+          << shows_screen(s.screen(), model).message();
       EXPECT_TRUE(modes_kept(s));
     }
   }
@@ -243,7 +182,7 @@ TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) 
   // F5 cleared everything: nothing of the flood is left on the screen.
   const Screen fresh = model_after({KeyPress::character('7')});
   EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, fresh); }))
-      << shows_model(s, fresh).message();
+      << shows_screen(s.screen(), fresh).message();
   long hwm = vm_hwm_kib(s.pid());
   std::cout << "[ figures  ] echo " << before.count() << " ms before the flood, " << after.count()
             << " ms after; VmHWM " << hwm << " KiB\n";
@@ -277,7 +216,7 @@ TEST(EscapeTimeouts, ALoneEscapeIsAKeyAfterAboutASecond) {
   auto sent = Clock::now();
   ASSERT_TRUE(s.send("\x1b"));
   ASSERT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
-      << shows_model(s, model).message();
+      << shows_screen(s.screen(), model).message();
   auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
   std::cout << "[ figures  ] a lone Escape became a key after " << waited.count() << " ms\n";
   EXPECT_GE(waited, milliseconds(KeyDecoder::kEscapeWaitMs - 100));
@@ -303,7 +242,7 @@ TEST(ResizeStorm, HundredsOfSizeChangesLeaveTheScreenRightOnceTheSizeIsBack) {
   ASSERT_TRUE(s.send(typed[0]));
   const Screen model = model_after(decode(typed));
   ASSERT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
-      << shows_model(s, model).message();
+      << shows_screen(s.screen(), model).message();
 
   // Below 80x24 a notice of the size needed; at 80x24 rows 1-24 from the top.
   s.resize(10, 40);
@@ -329,12 +268,12 @@ TEST(ResizeStorm, HundredsOfSizeChangesLeaveTheScreenRightOnceTheSizeIsBack) {
   }
   s.resize(25, 80);
   EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
-      << shows_model(s, model).message();
+      << shows_screen(s.screen(), model).message();
   EXPECT_TRUE(modes_kept(s));
   // 0x0 counts as 80x25: the screen is drawn whole.
   set_size_behind(s.pid(), 0, 0);
   ASSERT_TRUE(s.settle());
-  EXPECT_TRUE(shows_model(s, model));
+  EXPECT_TRUE(shows_screen(s.screen(), model));
   // And it still works.
   ASSERT_TRUE(s.send("00"));
   EXPECT_TRUE(s.wait_until([](const PtySession& p) {

@@ -22,14 +22,11 @@
 
 namespace {
 
+// A signal by its name without SIG (HUP, USR1, ...), or 0.
 int signal_number(const std::string& name) {
-  static const struct {
-    const char* name;
-    int sig;
-  } kSignals[] = {{"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT},  {"TERM", SIGTERM},
-                  {"TSTP", SIGTSTP}, {"CONT", SIGCONT}, {"WINCH", SIGWINCH}};
-  for (const auto& s : kSignals) {
-    if (name == s.name) return s.sig;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const char* abbrev = sigabbrev_np(sig);
+    if (abbrev && name == abbrev) return sig;
   }
   return 0;
 }
@@ -84,8 +81,14 @@ int main(int argc, char** argv) {
   }
   if (i >= argc || (job && no_ctty)) usage();
 
+  // What the terminal sends the launcher's own group (the hang-up above all)
+  // is ignored from before the fork: set after it, a hang-up that came
+  // before the parent had run that far would end the launcher instead of
+  // the program it waits for. The child puts the defaults back.
+  constexpr int kParentIgnores[] = {SIGHUP, SIGINT, SIGQUIT};
   pid_t child = 0;
   if (job || no_ctty) {
+    for (int sig : kParentIgnores) signal(sig, SIG_IGN);
     child = fork();
     if (child < 0) {
       std::perror("reliability_launch: fork");
@@ -93,6 +96,9 @@ int main(int argc, char** argv) {
     }
   }
   if (child == 0) {
+    if (job || no_ctty) {
+      for (int sig : kParentIgnores) signal(sig, SIG_DFL);
+    }
     if (job) {
       // A process group of its own whose parent is in another group of the
       // same session: not orphaned, so SIGTSTP stops it. It takes the
@@ -115,11 +121,8 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  // The parent: like a shell, it only waits (a stop is not an end), and
-  // ignores what the terminal sends its own group so it can report the end.
-  signal(SIGHUP, SIG_IGN);
-  signal(SIGINT, SIG_IGN);
-  signal(SIGQUIT, SIG_IGN);
+  // The parent: like a shell, it only waits (a stop is not an end), with
+  // what the terminal sends its own group ignored so it can report the end.
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return 1;

@@ -192,14 +192,6 @@ bool wait_for(const std::function<bool()>& pred, milliseconds timeout = millisec
   return true;
 }
 
-// From the main screen: F10, then after the pause a key ends the program.
-void end_normally(PtySession& s) {
-  ASSERT_TRUE(s.send(kF10));
-  ASSERT_TRUE(s.wait_for_text("Press any key to exit this screen")) << s.screen_text();
-  ASSERT_TRUE(s.send("q"));
-  EXPECT_EQ(s.wait_exit(), ExitStatus::exit_code(0));
-}
-
 TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
   const int kRuns = 5;
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
@@ -217,6 +209,59 @@ TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
       EXPECT_LT(Clock::now() - sent, milliseconds(1000) * kTimeScale);
       EXPECT_TRUE(restored(s));
     }
+  }
+}
+
+// Every other signal whose default action ends the process: the terminal is
+// restored first (here or in the handler), and the status is still death by
+// the signal. One run each: the path is the same as for the signals above.
+TEST(Signals, EveryOtherSignalThatEndsTheProgramRestoresTheTerminalFirst) {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM,  SIGPIPE,     SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGXFSZ,  SIGSYS,      SIGTRAP,
+                              SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMIN + 1};
+  // qemu-user keeps the host's last real-time signals for itself: under it no
+  // program can be sent SIGRTMAX (kill(2) says EINVAL).
+  if (!kUnderEmulation) signals.push_back(SIGRTMAX);
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int sig : signals) {
+    SCOPED_TRACE(::testing::Message() << "signal " << sig << " (" << strsignal(sig) << ")");
+    PtySession s(after_banner(target_command({VELTRANOX_BIN})));
+    ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+    auto sent = Clock::now();
+    ASSERT_TRUE(s.kill(sig));
+    EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
+    EXPECT_LT(Clock::now() - sent, milliseconds(1000));
+    EXPECT_TRUE(restored(s));
+  }
+}
+
+// The last key of the exit screen, then Ctrl+C again and again in the
+// instant after it, when the terminal's modes (ISIG among them) are back: the
+// program still ends as it normally does, with status 0 and the terminal as
+// it was. (Before the fix, about half such runs died by SIGINT.)
+TEST(Signals, CtrlCRightAfterTheLastKeyDoesNotSpoilTheNormalEnd) {
+  const int kRuns = 8;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    PtySession s(after_banner(target_command({VELTRANOX_BIN})));
+    ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
+    // F10, and Ctrl+K to skip the one-second pause.
+    ASSERT_TRUE(s.send(std::string(kF10) + "\x0b"));
+    ASSERT_TRUE(s.wait_for_text("Press any key to exit this screen")) << s.screen_text();
+    ASSERT_TRUE(s.send("q"));
+    auto until = Clock::now() + milliseconds(150);
+    while (Clock::now() < until && s.send("\x03", milliseconds(50))) {
+    }
+    EXPECT_EQ(s.wait_exit(), ExitStatus::exit_code(0));
+    // Only the modes are compared: the terminal echoes the Ctrl+Cs that come
+    // after the restore as ^C on the main screen, and each of them also
+    // flushes the output the terminal has not read yet (POSIX, unless
+    // NOFLSH), which at this rate can be the restore's own escape sequence.
+    auto t = s.termios();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(same_termios(*t, fresh_termios()));
   }
 }
 
@@ -370,8 +415,11 @@ TEST(Signals, RealFaultsRestoreTheTerminalAndEndByTheirSignal) {
 // Started with signals ignored (as under nohup), the program leaves them
 // ignored instead of catching them, and one sent is without effect.
 TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
-  const std::vector<std::vector<int>> cases = {
-      {SIGHUP}, {SIGTERM, SIGINT, SIGQUIT}, {SIGHUP, SIGTERM}, {SIGTSTP}};
+  const std::vector<std::vector<int>> cases = {{SIGHUP},
+                                               {SIGTERM, SIGINT, SIGQUIT},
+                                               {SIGHUP, SIGTERM},
+                                               {SIGTSTP},
+                                               {SIGPIPE, SIGUSR1, SIGALRM}};
   for (const auto& ignored : cases) {
     std::vector<std::string> options;
     std::string names;
@@ -403,7 +451,8 @@ TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
     })) << s.screen_text();
     EXPECT_NE(proc_state(pid), 'T');
     // Whatever was not ignored is still caught.
-    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP}) {
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGUSR1, SIGALRM, SIGRTMIN,
+                    SIGXCPU}) {
       if (!kUnderEmulation && std::find(ignored.begin(), ignored.end(), sig) == ignored.end()) {
         EXPECT_TRUE(in_mask(cgt, sig)) << sigabbrev_np(sig);
       }

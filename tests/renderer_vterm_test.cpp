@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "backends/posix/terminal_profile.h"
+#include "backends/vt/colour_codes.h"
 #include "backends/vt/renderer.h"
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "tests/harness/emulator.h"
+#include "tests/harness/output_allowlist.h"
+#include "tests/harness/screen_match.h"
+#include "tests/shown_colours.h"
 
 namespace vx {
 namespace {
@@ -27,33 +31,23 @@ using test::Emulator;
 using test::TermCell;
 using test::TermColor;
 
-// PC text colour (black, blue, green, cyan, red, magenta, brown, grey) to
-// the ANSI index that shows it; bright foregrounds are ANSI 8-15.
-constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+using test::shown_background;
+using test::shown_colour;
 
-TermColor expected_fg(int fg) {
-  int f = fg & 15;
-  return TermColor::indexed(f < 8 ? kAnsiOf[f] : 8 + kAnsiOf[f - 8]);
-}
-TermColor expected_bg(int bg) {
-  return TermColor::indexed(kAnsiOf[bg & 7]);
-}
+constexpr ColourForm kForms[] = {ColourForm::ANSI16, ColourForm::CUBE256, ColourForm::DIRECT};
 
-// Where the 80x25 screen sits in a terminal of the given size.
-struct Placement {
-  int rows_drawn, row_off, col_off;
-};
-Placement placement(int rows, int cols) {
-  if (rows == 24) return {24, 0, (cols - 80) / 2};
-  return {25, (rows - 25) / 2, (cols - 80) / 2};
+const char* form_name(ColourForm f) {
+  return f == ColourForm::ANSI16    ? "16 colours"
+         : f == ColourForm::CUBE256 ? "256 colours"
+                                    : "24-bit";
 }
 
 // A renderer and the emulated terminal it draws on. Like the backend, the
 // terminal has autowrap off unless asked otherwise. libvterm erases in the
 // current background, so erasing in colour is on unless asked otherwise.
 struct Rig {
-  Rig(int rows, int cols, bool autowrap = false, bool erase_in_colour = true)
-      : emu(rows, cols), renderer(TerminalTraits{erase_in_colour}) {
+  Rig(int rows, int cols, bool autowrap = false, TerminalTraits traits = {})
+      : emu(rows, cols), renderer(traits), form(traits.colours) {
     if (!autowrap) emu.feed("\x1b[?7l");
     renderer.resize(rows, cols);
   }
@@ -69,127 +63,24 @@ struct Rig {
   }
   Emulator emu;
   Renderer renderer;
+  ColourForm form;
 };
 
-std::string describe(const TermCell& c) {
-  std::ostringstream os;
-  os << "'" << c.utf8() << "' fg " << c.fg << " bg " << c.bg << (c.blink ? " blink" : "")
-     << (c.bold ? " bold" : "") << (c.reverse ? " reverse" : "");
-  return os.str();
+TerminalTraits traits(bool erase_in_colour, ColourForm form = ColourForm::ANSI16) {
+  TerminalTraits t;
+  t.erase_in_colour = erase_in_colour;
+  t.colours = form;
+  return t;
 }
 
-// Every cell of the terminal: the screen's cells where it is drawn, and
-// blanks in the default colours around it.
-::testing::AssertionResult shows(const Emulator& emu, const Screen& s) {
-  Placement p = placement(emu.rows(), emu.cols());
-  int bad = 0;
-  std::ostringstream msg;
-  for (int r = 1; r <= emu.rows(); ++r) {
-    for (int c = 1; c <= emu.cols(); ++c) {
-      TermCell got = emu.cell(r, c);
-      TermCell want;
-      int sr = r - p.row_off, sc = c - p.col_off;
-      bool inside = sr >= 1 && sr <= p.rows_drawn && sc >= 1 && sc <= kCols;
-      if (inside) {
-        const Cell& m = s.at(sr, sc);
-        want.chars = std::u32string(1, cp437_unicode(m.ch));
-        want.fg = expected_fg(m.fg);
-        want.bg = expected_bg(m.bg);
-        want.blink = (m.fg & 16) != 0;
-      }
-      if (got.chars != want.chars || got.fg != want.fg || got.bg != want.bg ||
-          got.blink != want.blink || got.bold || got.reverse || got.underline) {
-        if (++bad <= 5) {
-          msg << "\n  terminal " << r << "," << c;
-          if (inside) msg << " (screen " << sr << "," << sc << ")";
-          msg << ": got " << describe(got) << ", want " << describe(want);
-        }
-      }
-    }
-  }
-  if (bad == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bad << " cells differ:" << msg.str();
+::testing::AssertionResult shows(const Emulator& emu, const Screen& s,
+                                 ColourForm form = ColourForm::ANSI16) {
+  return test::shows_screen(emu, s, {.blank_foreground = true, .colours = form});
 }
 
-// The output holds nothing but the sequences the renderer is meant to send
-// (CUP, CHA, CUF, CUB, CUU, CUD, ED 2, SGR with our codes, and when erasing in
-// colour ECH and EL 0; CR, LF only right after CR, and BS) and valid UTF-8
-// glyphs of code page 437: no other C0 or C1 control, no DEL, no other escape.
-::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_colour = true) {
-  auto fail = [&out](size_t at, std::string_view why) {
-    return ::testing::AssertionFailure()
-           << why << " at byte " << at << " of " << out.size() << ": \""
-           << std::string(out.substr(at, 16)).replace(0, 1, "<") << "\"";
-  };
-  size_t i = 0;
-  while (i < out.size()) {
-    auto b = static_cast<unsigned char>(out[i]);
-    if (b == 0x1b) {
-      if (i + 1 >= out.size() || out[i + 1] != '[') return fail(i, "ESC not starting a CSI");
-      size_t j = i + 2;
-      while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';'))
-        ++j;
-      if (j >= out.size()) return fail(i, "unfinished CSI");
-      std::string params(out.substr(i + 2, j - i - 2));
-      char final = out[j];
-      bool ok = false;
-      switch (final) {
-        case 'H':
-          ok = std::count(params.begin(), params.end(), ';') <= 1;
-          break;
-        case 'A':
-        case 'B':
-        case 'C':
-        case 'D':
-        case 'G':
-          ok = params.find(';') == std::string::npos;
-          break;
-        case 'J':
-          ok = params == "2";
-          break;
-        case 'X':
-          ok = erase_in_colour && params.find(';') == std::string::npos;
-          break;
-        case 'K':
-          ok = erase_in_colour && params.empty();
-          break;
-        case 'm': {
-          ok = true;
-          std::istringstream ps(params);
-          std::string p;
-          while (ok && std::getline(ps, p, ';')) {
-            int v = p.empty() ? 0 : std::stoi(p);
-            ok = v == 0 || v == 5 || v == 25 || (v >= 30 && v <= 37) || (v >= 40 && v <= 47) ||
-                 (v >= 90 && v <= 97);
-          }
-          break;
-        }
-        default:
-          break;
-      }
-      if (!ok) return fail(i, "sequence not on the allowlist");
-      i = j + 1;
-      continue;
-    }
-    if (b == '\r' || b == '\b' || (b == '\n' && i > 0 && out[i - 1] == '\r')) {
-      ++i;
-      continue;
-    }
-    if (b < 0x20 || b == 0x7f) return fail(i, "control byte");
-    int len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : 0;
-    if (len == 0 || i + len > out.size()) return fail(i, "not UTF-8");
-    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : b & 0x0F;
-    for (int k = 1; k < len; ++k) {
-      auto cb = static_cast<unsigned char>(out[i + k]);
-      if ((cb & 0xC0) != 0x80) return fail(i, "not UTF-8");
-      cp = (cp << 6) | (cb & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (cp >= 0xD800 && cp <= 0xDFFF)) return fail(i, "not UTF-8");
-    if (cp >= 0x80 && cp <= 0x9F) return fail(i, "C1 control");
-    if (!cp437_from_unicode(cp)) return fail(i, "not a code page 437 glyph");
-    i += len;
-  }
-  return ::testing::AssertionSuccess();
+::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_colour = true,
+                                        ColourForm form = ColourForm::ANSI16) {
+  return test::only_allowed_output(out, {.erase_in_colour = erase_in_colour, .colours = form});
 }
 
 bool same_pen(const TermCell& a, const TermCell& b) {
@@ -296,6 +187,7 @@ struct Geometry {
   int rows, cols;
   bool autowrap;
   bool erase_in_colour = true;
+  ColourForm form = ColourForm::ANSI16;
 };
 
 // Where erasing in colour is off, every ED is in the default colours.
@@ -314,7 +206,7 @@ TEST_P(RendererRandom, EveryFrameMatchesTheModel) {
   const Geometry g = GetParam();
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     Scribbler pen(seed * 7919 + g.rows * 1000 + g.cols);
-    Rig rig(g.rows, g.cols, g.autowrap, g.erase_in_colour);
+    Rig rig(g.rows, g.cols, g.autowrap, traits(g.erase_in_colour, g.form));
     bool after_clear = false;
     Screen s;
     // Noise, or the program's kind of screen: mostly blanks in one colour.
@@ -336,12 +228,12 @@ TEST_P(RendererRandom, EveryFrameMatchesTheModel) {
       }
       std::string out;
       rig.renderer.draw(s, out);
-      ASSERT_TRUE(only_allowed(out, g.erase_in_colour));
+      ASSERT_TRUE(only_allowed(out, g.erase_in_colour, g.form));
       if (!g.erase_in_colour) {
         ASSERT_TRUE(clears_only_in_default_colours(out));
       }
       ASSERT_TRUE(feed_without_waste(rig.emu, out, after_clear));
-      ASSERT_TRUE(shows(rig.emu, s));
+      ASSERT_TRUE(shows(rig.emu, s, g.form));
     }
   }
 }
@@ -351,12 +243,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RendererRandom,
                                            Geometry{25, 80, true}, Geometry{24, 101, false},
                                            Geometry{30, 100, false}, Geometry{27, 81, false},
                                            Geometry{50, 132, false}, Geometry{25, 80, false, false},
-                                           Geometry{30, 100, true, false}),
+                                           Geometry{30, 100, true, false},
+                                           Geometry{25, 80, false, true, ColourForm::CUBE256},
+                                           Geometry{30, 100, true, true, ColourForm::DIRECT},
+                                           Geometry{25, 80, false, false, ColourForm::DIRECT}),
                          [](const ::testing::TestParamInfo<Geometry>& p) {
+                           const char* form = p.param.form == ColourForm::CUBE256  ? "_256"
+                                              : p.param.form == ColourForm::DIRECT ? "_direct"
+                                                                                   : "";
                            return std::to_string(p.param.cols) + "x" +
                                   std::to_string(p.param.rows) +
                                   (p.param.autowrap ? "_autowrap" : "") +
-                                  (p.param.erase_in_colour ? "" : "_no_erase");
+                                  (p.param.erase_in_colour ? "" : "_no_erase") + form;
                          });
 
 // The notice's text with all blanks taken out, row after row.
@@ -505,6 +403,15 @@ TEST(RendererEconomy, UnchangedOrLookAlikeScreenSendsNothing) {
   }
 }
 
+// The longest SGR the renderer can send in a colour form: a reset, blink
+// and both colours.
+size_t longest_sgr(ColourForm form) {
+  size_t fg = 0, bg = 0;
+  for (int c = 0; c < 16; ++c) fg = std::max(fg, foreground_parameter(form, c).size());
+  for (int c = 0; c < 8; ++c) bg = std::max(bg, background_parameter(form, c).size());
+  return std::string_view("\x1b[0;5;;m").size() + fg + bg;
+}
+
 TEST(RendererEconomy, OneChangedCellCostsAFewBytes) {
   struct Case {
     const char* name;
@@ -516,46 +423,73 @@ TEST(RendererEconomy, OneChangedCellCostsAFewBytes) {
       {"colours", 1, 1, {'A', 14, 4}},          {"blinking on red", 25, 80, {219, 23, 12}},
       {"bright on grey", 20, 79, {'z', 15, 7}},
   };
-  for (const Case& c : cases) {
-    Rig rig(50, 132);
-    Screen s = calm_screen();
-    rig.frame(s);
-    s.at(c.row, c.col) = c.cell;
-    std::string out = rig.frame(s);
-    // At most a CUP, one SGR and a three-byte glyph.
-    EXPECT_LE(out.size(), 24u) << c.name;
-    EXPECT_EQ(count_csi(out, "HABCDG"), 1) << c.name;
-    EXPECT_LE(count_csi(out, "m"), 1) << c.name;
-    EXPECT_TRUE(shows(rig.emu, s)) << c.name;
+  for (ColourForm form : kForms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << form_name(form));
+      Rig rig(50, 132, false, traits(true, form));
+      Screen s = calm_screen();
+      rig.frame(s);
+      s.at(c.row, c.col) = c.cell;
+      std::string out = rig.frame(s);
+      // At most a CUP, one SGR and a three-byte glyph.
+      EXPECT_LE(out.size(), 9 + longest_sgr(form) + 3);
+      EXPECT_EQ(count_csi(out, "HABCDG"), 1);
+      EXPECT_LE(count_csi(out, "m"), 1);
+      EXPECT_TRUE(shows(rig.emu, s, form));
+    }
   }
+  EXPECT_EQ(9 + longest_sgr(ColourForm::ANSI16) + 3, 24u);
 }
 
 TEST(RendererEconomy, ChangedRunsMoveOnceAndSetColoursOnce) {
-  Rig rig(25, 80);
-  Screen s = calm_screen();
-  rig.frame(s);
-  // A 20-cell field in the editor's colours on one row and a far-away cell
-  // in the same colours: one move per run, one colour change in all.
-  for (int c = 30; c < 50; ++c) s.at(12, c) = {'#', 14, 4};
-  s.at(20, 5) = {'*', 14, 4};
-  std::string out = rig.frame(s);
-  EXPECT_EQ(count_csi(out, "HABCDG"), 2) << out;
-  EXPECT_EQ(count_csi(out, "m"), 1) << out;
-  EXPECT_TRUE(shows(rig.emu, s));
+  for (ColourForm form : kForms) {
+    SCOPED_TRACE(form_name(form));
+    Rig rig(25, 80, false, traits(true, form));
+    Screen s = calm_screen();
+    rig.frame(s);
+    // A 20-cell field in the editor's colours on one row and a far-away cell
+    // in the same colours: one move per run, one colour change in all.
+    for (int c = 30; c < 50; ++c) s.at(12, c) = {'#', 14, 4};
+    s.at(20, 5) = {'*', 14, 4};
+    std::string out = rig.frame(s);
+    EXPECT_EQ(count_csi(out, "HABCDG"), 2) << out;
+    EXPECT_EQ(count_csi(out, "m"), 1) << out;
+    EXPECT_TRUE(shows(rig.emu, s, form));
+  }
+}
+
+TEST(RendererEconomy, OnlyTheColoursThatChangeAreSent) {
+  // The field's cursor cell (blinking grey on red) after a cell in the
+  // screen's colours: blink, foreground and background all change; then a
+  // cell that differs only in its background.
+  for (ColourForm form : kForms) {
+    SCOPED_TRACE(form_name(form));
+    Rig rig(25, 80, false, traits(true, form));
+    Screen s = calm_screen();
+    rig.frame(s);
+    s.at(12, 30) = {'X', 23, 12};
+    s.at(12, 31) = {'Y', 23, 2};
+    std::string out = rig.frame(s);
+    std::string bg_only = "\x1b[" + background_parameter(form, 2) + "m";
+    EXPECT_NE(out.find(bg_only + "Y"), std::string::npos) << out;
+    EXPECT_TRUE(shows(rig.emu, s, form));
+  }
 }
 
 TEST(RendererEconomy, ShortGapIsRewrittenRatherThanSkipped) {
-  auto cost = [](std::initializer_list<int> cols) {
-    Rig rig(25, 80);
+  auto cost = [](std::initializer_list<int> cols, ColourForm form) {
+    Rig rig(25, 80, false, traits(true, form));
     Screen s = calm_screen();
     rig.frame(s);
     for (int c : cols) s.at(15, c).ch = '=';
     std::string out = rig.frame(s);
-    EXPECT_TRUE(shows(rig.emu, s));
+    EXPECT_TRUE(shows(rig.emu, s, form));
     return out.size();
   };
   // Cells 10 and 12 changed, 11 not: resending 11 (1 byte) beats any move.
-  EXPECT_EQ(cost({10, 12}), cost({10}) + 2);
+  for (ColourForm form : kForms) {
+    EXPECT_EQ(cost({10, 12}, form), cost({10}, form) + 2) << form_name(form);
+  }
 }
 
 TEST(RendererEconomy, TerminalStateIsNotAssumedAfterInvalidate) {
@@ -574,23 +508,27 @@ TEST(RendererEconomy, TerminalStateIsNotAssumedAfterInvalidate) {
 // Erasing: ECH and EL for runs of blanks, ED in the main colour for a repaint.
 
 TEST(RendererErase, ClearedTextIsErasedWhereErasingKeepsColour) {
-  for (bool erase : {true, false}) {
-    SCOPED_TRACE(erase ? "erasing in colour" : "no erasing in colour");
-    Rig rig(25, 80, false, erase);
-    Screen s = calm_screen();
-    for (int r = 11; r <= 14; ++r)
-      for (int c = 33; c < 60; ++c) s.at(r, c).ch = '.';
-    rig.frame(s);
-    for (int r = 11; r <= 14; ++r)
-      for (int c = 33; c < 60; ++c) s.at(r, c).ch = ' ';
-    std::string out = rig.frame(s);
-    EXPECT_TRUE(only_allowed(out, erase));
-    EXPECT_TRUE(shows(rig.emu, s));
-    if (erase) {
-      // Per row a short move and one erase (here EL: the blanks reach the
-      // right edge), instead of 27 blanks.
-      EXPECT_EQ(count_csi(out, "XK"), 4) << out;
-      EXPECT_LE(out.size(), 4u * 12) << out;
+  for (ColourForm form : kForms) {
+    for (bool erase : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (erase ? "erasing in colour" : "no erasing in colour")
+                                        << ", " << form_name(form));
+      Rig rig(25, 80, false, traits(erase, form));
+      Screen s = calm_screen();
+      for (int r = 11; r <= 14; ++r)
+        for (int c = 33; c < 60; ++c) s.at(r, c).ch = '.';
+      rig.frame(s);
+      for (int r = 11; r <= 14; ++r)
+        for (int c = 33; c < 60; ++c) s.at(r, c).ch = ' ';
+      std::string out = rig.frame(s);
+      EXPECT_TRUE(only_allowed(out, erase, form));
+      EXPECT_TRUE(shows(rig.emu, s, form));
+      if (erase) {
+        // Per row a short move and one erase (here EL: the blanks reach the
+        // right edge), instead of 27 blanks; no colour to set.
+        EXPECT_EQ(count_csi(out, "XK"), 4) << out;
+        EXPECT_EQ(count_csi(out, "m"), 0) << out;
+        EXPECT_LE(out.size(), 4u * 12) << out;
+      }
     }
   }
 }
@@ -605,6 +543,85 @@ TEST(RendererErase, BlinkingBlanksAreWrittenNotErased) {
   std::string out = rig.frame(s);
   EXPECT_EQ(count_csi(out, "XKJ"), 0) << out;
   EXPECT_TRUE(shows(rig.emu, s));
+}
+
+// xterm's fixed colours 16-255 (VTE, Konsole, tmux and rxvt-unicode use the
+// same): a 6x6x6 cube of levels 0, 95, 135, 175, 215, 255, then 24 greys
+// from 8 in steps of 10.
+Rgb xterm_256_value(int i) {
+  if (i >= 232) {
+    auto v = static_cast<uint8_t>(8 + 10 * (i - 232));
+    return {v, v, v};
+  }
+  auto level = [](int l) { return static_cast<uint8_t>(l == 0 ? 0 : 55 + 40 * l); };
+  return {level((i - 16) / 36), level((i - 16) / 6 % 6), level((i - 16) % 6)};
+}
+
+int squared_distance(Rgb a, Rgb b) {
+  return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+}
+
+// The sixteen text colours in each form, read back from libvterm as the RGB
+// it paints them with: the classic palette's own values in 24-bit form, the
+// nearest of the fixed 256 colours, and in 16-colour form the terminal's own
+// palette (here set to the classic one, as the Linux console has it).
+// libvterm's own cube has levels in steps of 0x33 (its index 130, the nearest
+// to brown in xterm's, is #993300 there), so in that form the cell's index is
+// read from libvterm and its RGB taken from xterm's fixed colours.
+TEST(RendererColourForms, CellsShowTheClassicPalette) {
+  // Every foreground (blinking too) on every background.
+  Screen s;
+  for (auto& c : s.cells) c = {' ', 7, 0};
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 32; ++fg)
+      s.at(bg + 1, fg + 1) = {'X', static_cast<uint8_t>(fg), static_cast<uint8_t>(bg)};
+  // A theme far from the PC's colours, as Konsole's default is (light cyan
+  // #16A085, blue #1D99F3): only the 16-colour form follows it.
+  const Rgb theme[16] = {
+      {0x23, 0x26, 0x27}, {0xed, 0x15, 0x15}, {0x11, 0xd1, 0x16}, {0xf6, 0x74, 0x00},
+      {0x1d, 0x99, 0xf3}, {0x9b, 0x59, 0xb6}, {0x1a, 0xbc, 0x9c}, {0xfc, 0xfc, 0xfc},
+      {0x7f, 0x8c, 0x8d}, {0xc0, 0x39, 0x2b}, {0x1c, 0xdc, 0x9a}, {0xfd, 0xbc, 0x4b},
+      {0x3d, 0xae, 0xe9}, {0x8e, 0x44, 0xad}, {0x16, 0xa0, 0x85}, {0xff, 0xff, 0xff}};
+  constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (ColourForm form : kForms) {
+    for (bool themed : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << form_name(form) << (themed ? ", themed" : ""));
+      Rig rig(25, 80, false, traits(true, form));
+      for (int pc = 0; pc < 16; ++pc) {
+        Rgb c = themed ? theme[kAnsiOf[pc & 7] + (pc & 8)] : kClassicPalette[pc];
+        rig.emu.set_palette(kAnsiOf[pc & 7] + (pc & 8), c.r, c.g, c.b);
+      }
+      rig.frame(s);
+      ASSERT_TRUE(shows(rig.emu, s, form));
+      for (int bg = 0; bg < 8; ++bg) {
+        for (int fg = 0; fg < 32; ++fg) {
+          TermCell cell = rig.emu.cell(bg + 1, fg + 1);
+          ASSERT_EQ(cell.blink, fg >= 16);
+          for (auto [got, pc] : {std::pair{cell.fg, fg & 15}, std::pair{cell.bg, bg}}) {
+            Rgb want = kClassicPalette[pc];
+            TermColor rgb = rig.emu.rgb_of(got, true);
+            SCOPED_TRACE(::testing::Message() << "colour " << pc << " shown as " << got);
+            if (form == ColourForm::CUBE256) {
+              ASSERT_EQ(got.kind, TermColor::Kind::INDEXED);
+              ASSERT_GE(got.index, 16);
+              Rgb xterm = xterm_256_value(got.index);
+              for (int i = 16; i < 256; ++i) {
+                ASSERT_LE(squared_distance(xterm, want),
+                          squared_distance(xterm_256_value(i), want));
+              }
+              EXPECT_LE(std::abs(xterm.r - want.r), 10);
+              EXPECT_LE(std::abs(xterm.g - want.g), 10);
+              EXPECT_LE(std::abs(xterm.b - want.b), 10);
+            } else if (form == ColourForm::DIRECT || !themed) {
+              ASSERT_EQ(rgb, test::rgb_color(want));
+            } else {
+              ASSERT_EQ(rgb, test::rgb_color(theme[kAnsiOf[pc & 7] + (pc & 8)]));
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 // The program's kind of screen: a double-line frame on blue around blanks.
@@ -638,13 +655,17 @@ TEST(RendererErase, FullRepaintOfAFramedScreenCostsLittleMoreThanItsGlyphs) {
       // Cleared in the default colours: the blanks are erased row by row.
       {30, 100, true, 25 * 16 + 20},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows);
-    Rig rig(c.rows, c.cols, false, c.erase);
-    std::string out = rig.frame(s);
-    EXPECT_TRUE(only_allowed(out));
-    EXPECT_TRUE(shows(rig.emu, s));
-    EXPECT_LE(out.size(), glyph_bytes + c.budget);
+  for (ColourForm form : kForms) {
+    // Longer colour codes cost more in the few SGRs there are.
+    size_t extra = 2 * (longest_sgr(form) - longest_sgr(ColourForm::ANSI16));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << ", " << form_name(form));
+      Rig rig(c.rows, c.cols, false, traits(c.erase, form));
+      std::string out = rig.frame(s);
+      EXPECT_TRUE(only_allowed(out, c.erase, form));
+      EXPECT_TRUE(shows(rig.emu, s, form));
+      EXPECT_LE(out.size(), glyph_bytes + c.budget + extra);
+    }
   }
 }
 
@@ -669,7 +690,8 @@ TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
     SCOPED_TRACE(::testing::Message()
                  << "TERM=" << c.term << (*c.sty ? " STY" : "") << (*c.tmux ? " TMUX" : ""));
     TerminalEnvironment env{c.term, c.tmux, c.sty, ""};
-    Renderer renderer(traits_for(env));
+    TerminalTraits t = traits_for(env);
+    Renderer renderer(t);
     Emulator emu(25, 80);
     emu.feed("\x1b[?7l");
     renderer.resize(25, 80);
@@ -677,9 +699,57 @@ TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
     std::string out;
     renderer.draw(s, out);
     emu.feed(out);
-    EXPECT_TRUE(only_allowed(out, c.erases));
+    EXPECT_TRUE(only_allowed(out, c.erases, t.colours));
     EXPECT_TRUE(clears_only_in_default_colours(out) != c.erases);
-    EXPECT_TRUE(shows(emu, s));
+    EXPECT_TRUE(shows(emu, s, t.colours));
+  }
+}
+
+TEST(TerminalProfile, ColourFormFromTheEnvironment) {
+  using C = ColourForm;
+  struct Case {
+    TerminalEnvironment env;  // TERM, TMUX, STY, COLORTERM
+    ColourForm form;
+  };
+  const char* tmux = "/tmp/tmux-0/default,4242,0";
+  const char* sty = "4242.pts-1.host";
+  const Case cases[] = {
+      {{"xterm-256color", "", "", "truecolor"}, C::DIRECT},
+      {{"xterm-256color", "", "", "24bit"}, C::DIRECT},
+      {{"xterm", "", "", "truecolor"}, C::DIRECT},
+      {{"xterm-direct", "", "", ""}, C::DIRECT},
+      {{"xterm-256color", "", "", ""}, C::CUBE256},
+      {{"xterm-256color", "", "", "yes"}, C::CUBE256},
+      {{"rxvt-unicode-256color", "", "", ""}, C::CUBE256},
+      {{"putty-256color", "", "", ""}, C::CUBE256},
+      {{"st-256color", "", "", ""}, C::CUBE256},
+      {{"vte-256color", "", "", ""}, C::CUBE256},
+      {{"xterm", "", "", ""}, C::ANSI16},
+      {{"putty", "", "", ""}, C::ANSI16},
+      {{"linux", "", "", ""}, C::ANSI16},
+      {{"linux", "", "", "truecolor"}, C::ANSI16},
+      {{"vt100", "", "", ""}, C::ANSI16},
+      {{"vt220", "", "", "truecolor"}, C::ANSI16},
+      {{"dumb", "", "", ""}, C::ANSI16},
+      {{"ansi", "", "", ""}, C::ANSI16},
+      {{"", "", "", ""}, C::ANSI16},
+      // tmux takes 24-bit colour and makes the nearest of what the terminal
+      // outside can show; it says which in TERM and COLORTERM.
+      {{"tmux-256color", tmux, "", "truecolor"}, C::DIRECT},
+      {{"tmux-256color", tmux, "", ""}, C::CUBE256},
+      {{"screen-256color", tmux, "", ""}, C::CUBE256},
+      {{"screen", tmux, "", ""}, C::ANSI16},
+      // GNU screen 4 passes on no 24-bit colour, whatever COLORTERM it
+      // inherited from the terminal outside.
+      {{"screen", "", sty, ""}, C::ANSI16},
+      {{"screen", "", sty, "truecolor"}, C::ANSI16},
+      {{"screen.xterm-256color", "", sty, "truecolor"}, C::CUBE256},
+      {{"screen-256color", "", "", ""}, C::CUBE256},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(traits_for(c.env).colours, c.form)
+        << "TERM=" << c.env.term << " TMUX=" << c.env.tmux << " STY=" << c.env.sty
+        << " COLORTERM=" << c.env.colorterm;
   }
 }
 

@@ -200,13 +200,23 @@ TEST_F(ScreenOps, KeysQueueInOrderAndExtendedKeysKeepTheirScanCode) {
   EXPECT_THROW(con.poll_key(), ScriptExhausted);
 }
 
-TEST_F(ScreenOps, FullKeyQueueDropsWhatExceedsItsLimit) {
-  for (int i = 0; i < Console::kKeyQueueLimit + 500; ++i) {
-    platform.type(KeyPress::character(static_cast<uint8_t>('a' + i % 26)));
-  }
+TEST_F(ScreenOps, FullKeyQueueDropsWhatExceedsItsLimitWithOneBell) {
+  auto type_run = [this](int n) {
+    for (int i = 0; i < n; ++i) {
+      platform.type(KeyPress::character(static_cast<uint8_t>('a' + i % 26)));
+    }
+  };
+  type_run(Console::kKeyQueueLimit + 500);
   for (int i = 0; i < Console::kKeyQueueLimit; ++i) {
     ASSERT_EQ(con.poll_key(), KeyPress::character(static_cast<uint8_t>('a' + i % 26)));
+    // All 500 were dropped as the queue filled: one bell for them.
+    ASSERT_EQ(platform.bells(), 1);
   }
+  // Room again, then another flood: another bell for the next run lost.
+  type_run(Console::kKeyQueueLimit + 3);
+  EXPECT_EQ(con.poll_key(), KeyPress::character('a'));
+  EXPECT_EQ(platform.bells(), 2);
+  for (int i = 1; i < Console::kKeyQueueLimit; ++i) ASSERT_TRUE(con.poll_key());
   EXPECT_THROW(con.poll_key(), ScriptExhausted);
 }
 

@@ -166,14 +166,9 @@ TEST_F(SolveAndShow, ResultBeyondTheDoubleRangeIsShownReadably) {
 TEST_F(SolveAndShow, TrapDuringTheWaitAbandonsIt) {
   con.key_trap_on(1);
   con.set_key_trap_target(1, 77);
-  platform.type(KeyPress::extended(scan::kF1));
+  platform.type(KeyPress::extended(scan::kF1), 100);  // while it waits
   CalcState s = state_of(3.23, 2500, 0, 29, 1);
-  try {
-    solve_and_show(con, s);
-    FAIL() << "returned";
-  } catch (const Transfer& t) {
-    EXPECT_EQ(t.target, 77);
-  }
+  EXPECT_TRUE(transfers_to(77, [&] { solve_and_show(con, s); }));
   EXPECT_EQ(s.result(Quantity::MPH), 0x1.0b1af1eeebe5cp+6);  // stored before the wait
 }
 

@@ -51,6 +51,7 @@ t send-keys F5
 wait_for "AXLE RATIO :  0 "
 t send-keys F10
 wait_for "DISCLAIMER:"
+t send-keys C-k  # past the one-second pause
 wait_for "Press any key to exit this screen"
 t send-keys q
 for _ in $(seq 200); do [ -s "$work/status" ] && break; sleep 0.05; done

@@ -2,6 +2,8 @@
 // through the console: which keys reach poll_key and when a trap fires.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "console/traps.h"
@@ -154,41 +156,107 @@ TEST(TrapTable, ModifiedFunctionKeysBelongToTheirTrap) {
 
 using ConsoleTraps = ConsoleTest;
 
+// Every console operation begins with an event point: a trap key that came
+// before the operation transfers at once, and the operation does nothing at
+// all: no cell, cursor or colour changes, no bell, no trap or timer change,
+// no key read, no end.
+TEST(ConsoleOperations, ATrapDueBeforeAnOperationTransfersAndTheOperationDoesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> op;
+  } cases[] = {
+      {"set_color", [](Console& c) { c.set_color(12, 4); }},
+      {"clear_screen", [](Console& c) { c.clear_screen(); }},
+      {"move_cursor", [](Console& c) { c.move_cursor(20, 70); }},
+      {"move_cursor, column only", [](Console& c) { c.move_cursor(std::nullopt, 70); }},
+      {"cursor_row", [](Console& c) { c.cursor_row(); }},
+      {"cursor_col", [](Console& c) { c.cursor_col(); }},
+      {"put_text", [](Console& c) { c.put_text("written"); }},
+      {"put_text of control codes", [](Console& c) { c.put_text("\x07\x0c\x0b"); }},
+      {"put_line", [](Console& c) { c.put_line("written"); }},
+      {"poll_key", [](Console& c) { c.poll_key(); }},
+      {"beep", [](Console& c) { c.beep(); }},
+      {"key_trap_on", [](Console& c) { c.key_trap_on(10); }},
+      {"key_trap_off", [](Console& c) { c.key_trap_off(1); }},
+      {"set_key_trap_target", [](Console& c) { c.set_key_trap_target(10, 3); }},
+      {"timer_on", [](Console& c) { c.timer_on(); }},
+      {"timer_off", [](Console& c) { c.timer_off(); }},
+      {"set_timer_target", [](Console& c) { c.set_timer_target(1, 4); }},
+      {"end_program", [](Console& c) { c.end_program(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPlatform p;
+    Console con{p};
+    con.set_color(14, 2);
+    con.move_cursor(3, 5);
+    con.put_text("before");
+    con.key_trap_on(1);
+    con.set_key_trap_target(1, 11);
+    con.key_trap_on(5);
+    con.set_key_trap_target(5, 55);
+    if (std::string_view(c.name) == "timer_off") con.timer_on();
+    const Screen before = con.screen();
+    const TrapTable traps = con.traps();
+    p.type(KeyPress::extended(scan::kF5));
+    p.type_text("q");
+
+    EXPECT_TRUE(transfers_to(55, [&] { c.op(con); }));
+    EXPECT_EQ(con.screen().cells, before.cells);
+    EXPECT_EQ(con.screen().row, before.row);
+    EXPECT_EQ(con.screen().col, before.col);
+    EXPECT_EQ(con.screen().fg, before.fg);
+    EXPECT_EQ(con.screen().bg, before.bg);
+    EXPECT_EQ(p.bells(), 0);
+    for (TrapId id : {TrapId::F1, TrapId::F10, TrapId::TIMER}) {
+      EXPECT_EQ(con.traps().state(id), traps.state(id)) << static_cast<int>(id);
+    }
+    EXPECT_EQ(con.traps().timer_deadline(), traps.timer_deadline());
+    EXPECT_FALSE(con.ended());
+    EXPECT_FALSE(p.finished());
+    EXPECT_EQ(con.poll_key(), KeyPress::character('q')) << "the key after F5 is still there";
+  }
+}
+
 TEST_F(ConsoleTraps, TrappedKeyNeverReachesPollKeyAndFiresAtTheNextEventPoint) {
   con.key_trap_on(5);
   con.set_key_trap_target(5, 55);
+  // Arrived before the poll: its event point takes the key and fires.
   platform.type(KeyPress::extended(88));  // Shift+F5
   platform.type_text("x");
-  EXPECT_EQ(con.poll_key(), std::nullopt);  // gathers both keys; F5 is due at once
-  try {
-    con.poll_key();
-    FAIL() << "no transfer";
-  } catch (const Transfer& t) {
-    EXPECT_EQ(t.target, 55);
-  }
+  EXPECT_TRUE(transfers_to(55, [&] { con.poll_key(); }));
   EXPECT_EQ(con.poll_key(), KeyPress::character('x'));
+  // Arriving while the poll waits: the poll gives nothing, and the next event
+  // point fires.
+  con.key_trap_on(5);
+  platform.type(KeyPress::extended(scan::kF5), 100);
+  platform.type_text("y", 100);
+  EXPECT_EQ(con.poll_key(), std::nullopt);
+  EXPECT_TRUE(transfers_to(55, [&] { con.event_point(); }));
+  EXPECT_EQ(con.poll_key(), KeyPress::character('y'));
+}
+
+TEST_F(ConsoleTraps, KeysThatArrivedBeforeATrapIsTurnedOnAreOrdinaryKeys) {
+  // Typed before the program started, or before the trap was armed: the key
+  // was ordinary when it came, and stays so.
+  platform.type(KeyPress::extended(scan::kF1));
+  con.key_trap_on(1);
+  con.set_key_trap_target(1, 11);
+  EXPECT_EQ(con.poll_key(), KeyPress::extended(scan::kF1));
+  EXPECT_FALSE(con.traps().latched(TrapId::F1));
 }
 
 TEST_F(ConsoleTraps, PressWhileHeldFiresRightAfterTheTrapIsTurnedOnAgain) {
   con.key_trap_on(1);
   con.set_key_trap_target(1, 11);
   platform.type(KeyPress::extended(scan::kF1));
-  EXPECT_THROW(
-      {
-        while (true) con.poll_key();
-      },
-      Transfer);
+  EXPECT_TRUE(transfers_to(11, [&] { con.poll_key(); }));
   EXPECT_EQ(con.traps().state(TrapId::F1), TrapState::HELD);
   platform.type(KeyPress::extended(scan::kF1));
   platform.type_text("k");
   EXPECT_EQ(con.poll_key(), KeyPress::character('k'));  // F1 was taken, not read
   con.key_trap_on(1);
-  try {
-    con.set_color(11, 1);
-    FAIL() << "no transfer";
-  } catch (const Transfer& t) {
-    EXPECT_EQ(t.target, 11);
-  }
+  EXPECT_TRUE(transfers_to(11, [&] { con.set_color(11, 1); }));
 }
 
 TEST_F(ConsoleTraps, TurningATrapOffForgetsItsLatchAndLetsItsKeyThrough) {
@@ -209,12 +277,7 @@ TEST_F(ConsoleTraps, WaitingWithTheTimerOnEndsAtItsExpiry) {
   con.set_timer_target(1, 8);
   EXPECT_EQ(con.poll_key(), std::nullopt);
   EXPECT_EQ(platform.now_ms(), 11'000);
-  try {
-    con.poll_key();
-    FAIL() << "no transfer";
-  } catch (const Transfer& t) {
-    EXPECT_EQ(t.target, 8);
-  }
+  EXPECT_TRUE(transfers_to(8, [&] { con.poll_key(); }));
 }
 
 TEST_F(ConsoleTraps, KeysTypedBeforeTheTimerExpiresAreReadFirst) {

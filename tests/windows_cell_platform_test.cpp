@@ -11,6 +11,7 @@
 #include "backends/windows/cell_platform.h"
 #include "console/console.h"
 #include "console/key.h"
+#include "tests/console_fixture.h"
 
 namespace vx {
 namespace {
@@ -312,13 +313,10 @@ TEST_F(Platform, ShiftF1ReachesTheConsoleAsATrappedKey) {
   c.key_trap_on(1);
   con.key_at(0, KeyEventRecord{true, 1, 0x70, 59, 0, keystate::kShift});
   con.key_at(0, key('9', u'9'));
-  try {
+  EXPECT_TRUE(test::transfers_to(7, [&] {
     c.poll_key();
     c.event_point();
-    FAIL() << "no transfer";
-  } catch (const Transfer& t) {
-    EXPECT_EQ(t.target, 7);
-  }
+  }));
 }
 
 }  // namespace

@@ -262,9 +262,18 @@ class WindowsProgram : public ::testing::Test {
     for (int i = 0; i < n; ++i) s += emu.cell(r, c + i).utf8();
     return s;
   }
-  void ends_cleanly() {
-    // The prompt comes after a second; then any key ends the program.
-    std::this_thread::sleep_for(1200ms);
+  // F10, then Ctrl+K past the one-second pause (the prompt at once, as the
+  // model has it), or the pause waited out, then any key ends the program.
+  enum class Pause { SKIPPED, WAITED_OUT };
+  void exit_cleanly(Pause pause = Pause::SKIPPED) {
+    if (pause == Pause::WAITED_OUT) {
+      ASSERT_TRUE(press("F10", KeyPress::extended(scan::kF10)));  // the prompt, after a second
+    } else {
+      pane_->keys("F10");
+      typed_.push_back(KeyPress::extended(scan::kF10));
+      ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("DISCLAIMER:"); }));
+      ASSERT_TRUE(press("C-k", KeyPress::character(11)));
+    }
     pane_->keys("q");
     EXPECT_EQ(pane_->status(20s), 0);
     expect_pane_as_before();
@@ -279,7 +288,6 @@ class WindowsProgram : public ::testing::Test {
 const KeyPress kF1 = KeyPress::extended(scan::kF1);
 const KeyPress kShiftF1 = KeyPress::extended(scan::kShiftF1);
 const KeyPress kF5 = KeyPress::extended(scan::kF5);
-const KeyPress kF10 = KeyPress::extended(scan::kF10);
 const KeyPress kEnterKey = KeyPress::character(kEnter);
 
 TEST_F(WindowsProgram, TypicalSolveThenFunctionKeysFromAFieldAndExit) {
@@ -301,8 +309,7 @@ TEST_F(WindowsProgram, TypicalSolveThenFunctionKeysFromAFieldAndExit) {
   ASSERT_TRUE(type("4"));
   ASSERT_TRUE(press("F5", kF5));  // every value back to its start
   ASSERT_TRUE(type("9"));
-  ASSERT_TRUE(press("F10", kF10));
-  ends_cleanly();
+  exit_cleanly(Pause::WAITED_OUT);  // the one test of the real pause
 }
 
 TEST_F(WindowsProgram, FunctionKeysFromTheHelpScreen) {
@@ -310,8 +317,7 @@ TEST_F(WindowsProgram, FunctionKeysFromTheHelpScreen) {
   ASSERT_TRUE(press("S-F1", kShiftF1));
   ASSERT_TRUE(press("F5", kF5));
   ASSERT_TRUE(press("F1", kF1));
-  ASSERT_TRUE(press("F10", kF10));
-  ends_cleanly();
+  exit_cleanly();
 }
 
 // Ctrl+C is a key while the program runs (wine's console reports it as a
@@ -321,8 +327,7 @@ TEST_F(WindowsProgram, CtrlCIsAKey) {
   ASSERT_TRUE(type("5"));
   ASSERT_TRUE(press("Enter", kEnterKey));
   ASSERT_TRUE(press("C-c", KeyPress::character(3)));
-  ASSERT_TRUE(press("F10", kF10));
-  ends_cleanly();
+  exit_cleanly();
 }
 
 // The ways out that a crash takes: the filter for unhandled exceptions and

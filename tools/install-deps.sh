@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|windows|cross-ARCH ...
+# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|windows|terminals|cross-ARCH ...
 # (ARCH: arm64 armhf i386 ppc64el s390x riscv64). Installs nothing that is
 # already there; without root or sudo it names the packages to install and
 # fails. A package named pkg:ARCH comes from Debian's multiarch: the
@@ -11,10 +11,16 @@ want=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
-    # The tests build the page too and run it in a browser (web, browser).
-    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux dpkg-dev groff-base man-db
-                 emscripten node-acorn chromium) ;;
+    # The tests build the page too and run it in a browser (web, browser);
+    # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
+    # ncurses-term (xterm-direct): the run in a real graphical terminal.
+    test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
+                 emscripten node-acorn chromium
+                 xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
+    # Terminals tried by hand under Xvfb (README, terminal table); no test
+    # needs them.
+    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
     # build with it, wine to run the tests, tmux for the end-to-end session and
@@ -41,7 +47,8 @@ for group in "$@"; do
         riscv64) triplet=riscv64-linux-gnu ;;
         *) echo "install-deps: unknown architecture '$arch'" >&2; exit 2 ;;
       esac
-      want+=(cmake make pkg-config "g++-$triplet" qemu-user googletest tmux dpkg-dev groff-base man-db)
+      want+=(cmake make pkg-config "g++-$triplet" qemu-user googletest tmux screen dpkg-dev groff-base man-db
+             xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term)
       if [ "$arch" = riscv64 ]; then
         need_source=1
       else

@@ -14,12 +14,18 @@ namespace vx::guard {
 namespace {
 
 // Alternate screen, cursor hidden, autowrap off (so the last column is safe to
-// write). No keypad or cursor-key mode: the keypad digits stay digits.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// Colours reset, autowrap on, main screen back, cursor shown. The cursor is
-// shown last because some terminals (libvterm among them) keep its visibility
-// with the cursor that 1049 saves and restores.
-constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
+// write). No keypad or cursor-key mode: the keypad digits stay digits. Mouse
+// reporting off, should a program before us have left it on: its reports
+// would only get in the way of the keys (and in some terminals CSI M is F1).
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l";
+// Colours reset, the screen cleared in the terminal's own default colours
+// with the cursor home, autowrap on, main screen back, cursor shown. A
+// terminal without an alternate screen (GNU screen with altscreen off, the
+// Linux console) thus keeps no picture of ours and gives its prompt the top
+// left; on the others the clear falls on the alternate screen, which is left
+// at once. The cursor is shown last because some terminals (libvterm among
+// them) keep its visibility with the cursor that 1049 saves and restores.
+constexpr char kLeave[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?1049l\x1b[?25h";
 // Back to the main screen before entering the alternate one again when we
 // never left it (a resume after SIGSTOP): entering saves the cursor, and a
 // second save would lose the main screen's.
@@ -43,14 +49,53 @@ volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_suspend = 0;
 volatile sig_atomic_t g_resume = 0;
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+// Every signal whose default action ends the process, but SIGKILL. Those
+// sent from outside (or by the terminal) set a flag and the program leaves
+// through its main loop; the faults, and those that ask for a core dump
+// because something went wrong, restore the terminal in the handler and
+// die by the signal again. Realtime signals join the first kind at run time.
+constexpr int kTerminationSignals[] = {
+    SIGTERM,   SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+constexpr int kCrashSignals[] = {
+    SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+
+// The realtime signals, which end the process by default too.
+template <typename Fn>
+void for_each_realtime_signal(Fn fn) {
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) fn(sig);
+#endif
+}
 
 // Signals that were ignored when the program started (nohup, a shell
 // without job control). They stay ignored, as in ncurses: whoever started us
 // asked for that.
 bool g_checked_ignored = false;
 sigset_t g_ignored_at_start;
+
+void note_if_ignored(int sig) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+    sigaddset(&g_ignored_at_start, sig);
+  }
+}
 
 // Only async-signal-safe calls: used by restore() from the crash handlers.
 // The descriptor is non-blocking for the duration, so a terminal with room for
@@ -161,15 +206,14 @@ void install_handlers() {
   if (!g_checked_ignored) {
     g_checked_ignored = true;
     sigemptyset(&g_ignored_at_start);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) {
-      struct sigaction old;
-      if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-        sigaddset(&g_ignored_at_start, sig);
-      }
-    }
+    for (int sig : kTerminationSignals) note_if_ignored(sig);
+    for (int sig : kCrashSignals) note_if_ignored(sig);
+    for_each_realtime_signal(note_if_ignored);
+    note_if_ignored(SIGTSTP);
   }
   if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) < 0) g_wake[0] = g_wake[1] = -1;
   for (int sig : kTerminationSignals) set_handler(sig, on_termination, 0);
+  for_each_realtime_signal([](int sig) { set_handler(sig, on_termination, 0); });
   set_handler(SIGWINCH, on_resize, SA_RESTART);
   set_handler(SIGTSTP, on_suspend, SA_RESTART);
   set_handler(SIGCONT, on_resume, SA_RESTART);
@@ -190,6 +234,7 @@ void remove_handlers() {
   };
   for (int sig : kTerminationSignals) reset(sig);
   for (int sig : kCrashSignals) reset(sig);
+  for_each_realtime_signal(reset);
   reset(SIGWINCH);
   reset(SIGTSTP);
   reset(SIGCONT);
@@ -228,6 +273,13 @@ bool take_resume() {
   bool r = g_resume;
   g_resume = 0;
   return r;
+}
+
+void hold_key_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) sigaddset(&set, sig);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 void die_by(int sig) {

@@ -15,16 +15,21 @@ bool save(int in_fd, int out_fd);
 // modes must exist. Safe to repeat, after a suspend or while engaged (after
 // SIGSTOP and SIGCONT).
 void engage();
-// Back to the saved modes: colours reset, autowrap on, main screen, cursor
-// shown, termios as saved (pending input discarded). Async-signal-safe;
+// Back to the saved modes: colours reset, the screen cleared in the
+// terminal's default colours with the cursor home (all a terminal without an
+// alternate screen keeps), autowrap on, main screen, cursor shown, termios as
+// saved (pending input discarded). Async-signal-safe;
 // does nothing when not engaged. Gives up on the escape sequences when the
 // terminal takes no output for a second.
 void restore();
 
-// Installs the handlers. Termination, suspend, resume and resize only set a
-// flag and wake the descriptor returned by wake_fd(); crash signals restore
-// the terminal and re-raise with the default action. Termination signals and
-// SIGTSTP that were ignored when the program started are left ignored.
+// Installs the handlers for every signal whose default action ends the
+// process (but SIGKILL), and for suspend, resume and resize. Termination,
+// suspend, resume and resize only set a flag and wake the descriptor returned
+// by wake_fd(); crash signals (faults, and those that dump core for a fault
+// such as SIGSYS or SIGXCPU) restore the terminal and re-raise with the
+// default action. Signals that were ignored when the program started are
+// left ignored.
 void install_handlers();
 void remove_handlers();
 int wake_fd();
@@ -37,6 +42,13 @@ int take_termination();  // the signal number, or 0
 bool take_resize();
 bool take_suspend();
 bool take_resume();
+
+// For the normal end, before restore(): blocks the signals the terminal
+// sends for keys (SIGINT, SIGQUIT, SIGTSTP) for the rest of the process. Once
+// the saved modes are back, ISIG is on again and a Ctrl+C typed in that
+// instant would otherwise kill (or Ctrl+Z stop) a program that is ending
+// with status 0; blocked, such a signal is lost when the process exits.
+void hold_key_signals();
 
 // Ends the process by the termination signal sig, with its default action,
 // after restoring the terminal.

@@ -21,7 +21,10 @@ bool TerminalPlatform::is_terminal(int in_fd, int out_fd) {
 }
 
 TerminalPlatform::TerminalPlatform(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), renderer_(traits_for(TerminalEnvironment::from_process())) {
+    : TerminalPlatform(in_fd, out_fd, traits_for(TerminalEnvironment::from_process())) {}
+
+TerminalPlatform::TerminalPlatform(int in_fd, int out_fd, const TerminalTraits& traits)
+    : in_fd_(in_fd), out_fd_(out_fd), decoder_(traits.keys), renderer_(traits) {
   frame_.reserve(64 * 1024);
   guard::save(in_fd_, out_fd_);
   guard::install_handlers();
@@ -85,6 +88,7 @@ void TerminalPlatform::bell(const Screen& screen) {
 
 void TerminalPlatform::finish(const Screen& screen) {
   present(screen);
+  guard::hold_key_signals();
   guard::restore();
 }
 
@@ -138,15 +142,22 @@ void TerminalPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t 
   struct pollfd fds[2] = {{in_fd_, POLLIN, 0}, {guard::wake_fd(), POLLIN, 0}};
   const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
 
-  // What has arrived already, without waiting. A wait comes straight after
-  // such a look by the console, so it goes to poll(2) at once: input there
-  // ends it without delay.
-  if (!wait && poll(fds, 1, 0) > 0) {
-    if (fds[0].revents & POLLIN) {
-      read_input(out);
-    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      terminal_gone();
+  // What has arrived already, without waiting. The console looks at every
+  // event point, some hundreds of times in a redraw; one look at the
+  // terminal a millisecond is as good for telling keys from the traps of
+  // their moment, and keeps a redraw to a system call or two. A wait comes
+  // straight after such a look by the console, so it goes to poll(2) at
+  // once: input there ends it without delay.
+  if (!wait) {
+    const int64_t now = now_ms();
+    if (now != last_look_ms_ && poll(fds, 1, 0) > 0) {
+      if (fds[0].revents & POLLIN) {
+        read_input(out);
+      } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        terminal_gone();
+      }
     }
+    last_look_ms_ = now;
   }
   decoder_.advance(now_ms(), out);
   if (!wait || !out.empty()) return;

@@ -2,8 +2,8 @@
 // terminal. It puts the terminal in raw mode on the alternate screen with the
 // cursor hidden, draws the screen model through the renderer, decodes keys,
 // blocks in poll(2) while the program waits, and leaves the terminal as it
-// found it: at the normal end, on SIGTERM, SIGHUP, SIGINT and SIGQUIT, on
-// suspend, and as far as possible on a crash.
+// found it: at the normal end, on every signal whose default action ends the
+// process (SIGKILL aside), on suspend, and as far as possible on a crash.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,7 @@ class TerminalPlatform : public Platform {
   static constexpr size_t kReadChunk = 4096;
 
  private:
+  TerminalPlatform(int in_fd, int out_fd, const TerminalTraits& traits);
   void engage();
   void present(const Screen& screen);
   void write_all(const std::string& bytes);
@@ -50,7 +51,8 @@ class TerminalPlatform : public Platform {
   int out_fd_;
   KeyDecoder decoder_;
   Renderer renderer_;
-  std::string frame_;  // bytes gathered for the next write()
+  std::string frame_;          // bytes gathered for the next write()
+  int64_t last_look_ms_ = -1;  // the last look without waiting
   char buf_[kReadChunk];
 };
 

@@ -4,6 +4,7 @@
 #include "backends/vt/key_decoder.h"
 
 #include <optional>
+#include <string_view>
 
 #include "console/cp437.h"
 
@@ -109,6 +110,16 @@ constexpr FinalKey kSs3LetterKeys[] = {
     {'Q', Base::F2},
     {'R', Base::F3},
     {'S', Base::F4},
+    // F5-F12 of PuTTY's VT100+ mode; there Shift+F1 and Shift+F2 send F11
+    // and F12, SS3 Z and SS3 [.
+    {'T', Base::F5},
+    {'U', Base::F6},
+    {'V', Base::F7},
+    {'W', Base::F8},
+    {'X', Base::F9},
+    {'Y', Base::F10},
+    {'Z', Base::F11},
+    {'[', Base::F12},
     // Cursor keys, Home and End in application cursor mode; PuTTY's
     // Ctrl+arrows.
     {'A', Base::UP},
@@ -126,20 +137,60 @@ constexpr FinalKey kSs3LetterKeys[] = {
 
 // The VT220 application keypad, should a terminal send it although the
 // program never asks for it: a calculator wants the digits and operators.
+// (Its "=", SS3 X, is F9 in PuTTY's VT100+ mode, which is more likely here.)
 struct KeypadKey {
   uint8_t final_byte;
   uint8_t ch;
 };
 constexpr KeypadKey kKeypadKeys[] = {
-    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
-    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'n', '.'}, {'l', ','},
-    {'k', '+'}, {'m', '-'}, {'j', '*'}, {'o', '/'}, {'X', '='}, {'M', kEnter},
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},    {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'n', '.'},    {'l', ','},
+    {'k', '+'}, {'m', '-'}, {'j', '*'}, {'o', '/'}, {'M', kEnter},
 };
 
 // Linux console F1-F5: ESC [ [ A..E.
 constexpr FinalKey kLinuxKeys[] = {
     {'A', Base::F1}, {'B', Base::F2}, {'C', Base::F3}, {'D', Base::F4}, {'E', Base::F5},
 };
+
+// PuTTY's SCO function keys, CSI and one byte: F1-F12 alone, with Shift,
+// with Ctrl, with both (PuTTY's documentation and pterm 0.78).
+constexpr std::string_view kScoFunctionKeys =
+    "MNOPQRSTUVWX"
+    "YZabcdefghij"
+    "klmnopqrstuv"
+    "wxyz@[\\]^_`{";
+constexpr uint8_t kScoMods[4] = {0, kShift, kCtrl, kCtrl | kShift};
+
+// SCO's editing keys that other families do not send (Delete is DEL there,
+// the byte of Backspace).
+constexpr FinalKey kScoEditKeys[] = {
+    {'G', Base::PG_DN},
+    {'I', Base::PG_UP},
+    {'L', Base::INSERT},
+};
+
+// st's editing keys outside keypad transmit mode: CSI letter, or CSI number
+// letter (st's own key table, seen in st 0.9 under Xvfb).
+struct StKey {
+  uint32_t number;  // 0: no parameter
+  uint8_t final_byte;
+  Base base;
+};
+constexpr StKey kStKeys[] = {
+    {0, 'P', Base::DELETE},  // Delete
+    {0, 'M', Base::DELETE},  // Ctrl+Delete
+    {2, 'K', Base::DELETE},  // Shift+Delete
+    {4, 'h', Base::INSERT},  // Insert
+    {0, 'L', Base::INSERT},  // Ctrl+Insert
+    {4, 'l', Base::INSERT},  // Shift+Insert
+    {2, 'J', Base::HOME},    // Shift+Home
+    {0, 'J', Base::END},     // Ctrl+End
+    {0, 'K', Base::END},     // Shift+End
+};
+
+// An X10 mouse report is CSI M and three bytes: button, column, row.
+constexpr int kMouseReportBytes = 3;
 
 // Scan codes of the keys that keep their code whatever modifier is held.
 constexpr uint8_t kPlainScan[] = {
@@ -232,7 +283,7 @@ int64_t KeyDecoder::deadline() const {
 }
 
 void KeyDecoder::reset() {
-  *this = KeyDecoder();
+  *this = KeyDecoder(family_);
 }
 
 void KeyDecoder::to_ground() {
@@ -301,7 +352,9 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
         continue;
 
       case State::CSI:
-        if (b == '[' && param_count_ == 0 && !private_ && !intermediate_) {
+        // In SCO mode CSI [ is Ctrl+Shift+F6, not the Linux console's prefix.
+        if (b == '[' && param_count_ == 0 && !private_ && !intermediate_ &&
+            family_ != KeyFamily::SCO) {
           state_ = State::LINUX_F;
           take();
         } else if (b >= 0x30 && b <= 0x3f) {
@@ -345,6 +398,17 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
 
       case State::UTF8:
         if (!utf8_byte(b, out)) continue;
+        return;
+
+      case State::MOUSE:
+        // Button, column and row are each 32 or more; a control byte means
+        // the report was cut short.
+        if (b < 0x20) {
+          to_ground();
+          continue;
+        }
+        take();
+        if (--mouse_left_ == 0) to_ground();
         return;
     }
   }
@@ -443,14 +507,62 @@ void KeyDecoder::param_byte(uint8_t b) {
   }
 }
 
+bool KeyDecoder::shifts_by_ten() const {
+  return family_ == KeyFamily::LINUX || family_ == KeyFamily::RXVT || family_ == KeyFamily::PUTTY;
+}
+
+bool KeyDecoder::finish_sco(uint8_t final_byte, std::vector<KeyPress>& out) {
+  if (param_count_ != 0) return false;
+  if (size_t i = kScoFunctionKeys.find(static_cast<char>(final_byte));
+      i != std::string_view::npos) {
+    push_key(static_cast<Base>(i % 12), kScoMods[i / 12], alt_, out);
+    return true;
+  }
+  if (const FinalKey* k = find_final(kScoEditKeys, final_byte)) {
+    push_key(k->base, 0, alt_, out);
+    return true;
+  }
+  return false;
+}
+
+bool KeyDecoder::finish_st(uint8_t final_byte, std::vector<KeyPress>& out) {
+  if (param_count_ > 1) return false;
+  uint32_t number = param_count_ == 0 ? 0 : params_[0];
+  for (const StKey& k : kStKeys) {
+    if (k.final_byte == final_byte && k.number == number) {
+      push_key(k.base, 0, alt_, out);
+      return true;
+    }
+  }
+  return false;
+}
+
 void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyPress>& out) {
   bool usable = !overflowed_ && !private_ && !intermediate_ && param_count_ <= kMaxParams;
+  if (usable && final_byte == 'M' && param_count_ == 0 && family_ != KeyFamily::SCO &&
+      family_ != KeyFamily::ST) {
+    // A mouse report, left on by a program before: its bytes are no keys.
+    state_ = State::MOUSE;
+    mouse_left_ = kMouseReportBytes;
+    take();
+    return;
+  }
   to_ground();
   if (!usable) return;
+  if (family_ == KeyFamily::SCO && finish_sco(final_byte, out)) return;
+  if (family_ == KeyFamily::ST && finish_st(final_byte, out)) return;
   if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
     if (param_count_ == 0) return;
     std::optional<uint8_t> mods = param_count_ == 2 ? mods_from_param(params_[1]) : 0;
     if (!mods) return;
+    // F11 and F12 there are also Shift+F1 and Shift+F2 (rxvt's ^ adds Ctrl);
+    // the program has a use for the latter only.
+    if (shifts_by_ten() && param_count_ == 1 && (final_byte == '~' || final_byte == '^') &&
+        (params_[0] == 23 || params_[0] == 24)) {
+      uint8_t m = kShift | (final_byte == '^' ? kCtrl : 0);
+      push_key(params_[0] == 23 ? Base::F1 : Base::F2, m, alt_, out);
+      return;
+    }
     for (const NumberKey& k : kNumberKeys) {
       if (k.number != params_[0]) continue;
       *mods |= k.mods;
@@ -477,7 +589,14 @@ void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<KeyPress>& out) {
     return;
   }
   if (const FinalKey* k = find_final(kSs3LetterKeys, final_byte)) {
-    if (auto mods = letter_mods()) push_key(k->base, *mods, alt_, out);
+    auto mods = letter_mods();
+    if (!mods) return;
+    Base base = k->base;
+    if (shifts_by_ten() && param_count_ == 0 && (base == Base::F11 || base == Base::F12)) {
+      base = base == Base::F11 ? Base::F1 : Base::F2;  // PuTTY VT100+: see kSs3LetterKeys
+      *mods |= kShift;
+    }
+    push_key(base, *mods, alt_, out);
   }
 }
 

@@ -12,6 +12,13 @@
 // (rxvt and PuTTY send Alt+F1 as ESC ESC [ 1 1 ~); two Escapes with nothing
 // after them give 27, 27 once the wait is over; any other key after them
 // gives 27 and then that key read after a single Escape.
+//
+// Most sequences mean the same key in every terminal. The few that two
+// families send for different keys are read by the family the decoder is
+// made for: CSI 2 3 ~ is F11 in xterm but Shift+F1 in rxvt, PuTTY and the
+// Linux console; CSI M begins a mouse report (swallowed with its three bytes)
+// except in PuTTY's SCO mode, where it is F1, and in st, where it is
+// Ctrl+Delete; CSI P is Delete in st and F4 in SCO mode.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +27,15 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/vt/terminal_traits.h"
 #include "console/key.h"
 
 namespace vx {
 
 class KeyDecoder {
  public:
+  explicit KeyDecoder(KeyFamily family = KeyFamily::XTERM) : family_(family) {}
+
   // How long Escape waits for a digit (Escape-digit counts as F1-F10) or for
   // the rest of a sequence before it is settled.
   static constexpr int64_t kEscapeWaitMs = 1000;
@@ -40,8 +50,9 @@ class KeyDecoder {
   void advance(int64_t now_ms, std::vector<KeyPress>& out);
   // When advance next has something to settle, or -1 if nothing waits.
   int64_t deadline() const;
-  // Forgets anything half received.
+  // Forgets anything half received (the family stays).
   void reset();
+  KeyFamily family() const { return family_; }
   // Bytes taken in whose key is not decided yet (never above kPendingLimit).
   size_t pending_bytes() const { return held_; }
 
@@ -54,6 +65,7 @@ class KeyDecoder {
     LINUX_F,  // ESC [ [ (Linux console F1-F5)
     SS3,      // ESC O with parameters so far
     UTF8,     // the lead byte and some continuation bytes of a character
+    MOUSE,    // CSI M, an X10 mouse report: its three bytes to swallow
   };
 
   void step(uint8_t b, std::vector<KeyPress>& out);
@@ -65,6 +77,11 @@ class KeyDecoder {
   void param_byte(uint8_t b);
   void finish_csi(uint8_t final_byte, std::vector<KeyPress>& out);
   void finish_ss3(uint8_t final_byte, std::vector<KeyPress>& out);
+  // The keys of one family read from a finished CSI; true if it named one.
+  bool finish_sco(uint8_t final_byte, std::vector<KeyPress>& out);
+  bool finish_st(uint8_t final_byte, std::vector<KeyPress>& out);
+  // Shift adds ten to the function keys (rxvt, PuTTY, the Linux console).
+  bool shifts_by_ten() const;
   // The modifiers of a letter-final sequence; nothing when they name no key.
   std::optional<uint8_t> letter_mods() const;
   void settle(std::vector<KeyPress>& out);
@@ -72,6 +89,7 @@ class KeyDecoder {
   // Counts one more byte of the unfinished key against kPendingLimit.
   void take();
 
+  KeyFamily family_;
   State state_ = State::GROUND;
   int64_t last_byte_ms_ = 0;  // when the last byte arrived; the wait runs from it
   size_t held_ = 0;           // bytes of the unfinished key taken in, undecided
@@ -90,6 +108,9 @@ class KeyDecoder {
   uint8_t utf8_[4] = {};
   int utf8_len_ = 0;
   int utf8_need_ = 0;
+
+  // Bytes of a mouse report still to swallow (kMouse).
+  int mouse_left_ = 0;
 
   // A CR was the last byte: an LF right after it belongs to the same Enter.
   bool after_cr_ = false;

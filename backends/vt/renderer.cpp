@@ -6,14 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/vt/colour_codes.h"
 #include "console/cp437.h"
 
 namespace vx {
 namespace {
-
-// PC text colour 0-7 (black, blue, green, cyan, red, magenta, brown, grey)
-// to the ANSI colour index showing it.
-constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Rewriting more unchanged cells than this never beats a cursor move: a
 // CUF over a gap this short costs 3 or 4 bytes, a glyph at least 1.
@@ -113,35 +110,43 @@ std::vector<std::string> wrap_words(std::string_view text, int width, int max_li
 
 }  // namespace
 
-Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {}
+Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
+  for (int c = 0; c < 16; ++c) fg_codes_[c] = foreground_parameter(traits.colours, c);
+  for (int c = 0; c < 8; ++c) bg_codes_[c] = background_parameter(traits.colours, c);
+}
 
 Renderer::Pen Renderer::pen_of(const Cell& c) {
-  int f = c.fg & 15;
   Pen p;
-  p.fg = static_cast<uint8_t>(f < 8 ? 30 + kAnsi[f] : 90 + kAnsi[f - 8]);
-  p.bg = static_cast<uint8_t>(40 + kAnsi[c.bg & 7]);
+  p.fg = static_cast<uint8_t>(c.fg & 15);
+  p.bg = static_cast<uint8_t>(c.bg & 7);
   p.blink = (c.fg & 16) != 0;
   return p;
 }
 
 // Never uses bold, so brightness cannot depend on the terminal's
 // bold-is-bright setting.
-std::string Renderer::sgr(const Pen& from, bool known, const Pen& to) {
+std::string Renderer::sgr(const Pen& from, bool known, const Pen& to) const {
   if (known && from == to) return {};
+  auto fg = [this](const Pen& p) -> std::string_view {
+    return p.fg == kDefaultColour ? "39" : std::string_view(fg_codes_[p.fg]);
+  };
+  auto bg = [this](const Pen& p) -> std::string_view {
+    return p.bg == kDefaultColour ? "49" : std::string_view(bg_codes_[p.bg]);
+  };
   std::string full = "0";
   if (to.blink) full += ";5";
-  if (to.fg != 39) full += ";" + std::to_string(to.fg);
-  if (to.bg != 49) full += ";" + std::to_string(to.bg);
+  if (to.fg != kDefaultColour) (full += ';') += fg(to);
+  if (to.bg != kDefaultColour) (full += ';') += bg(to);
   std::string params = full;
   if (known) {
     std::string delta;
-    auto add = [&delta](int code) {
+    auto add = [&delta](std::string_view code) {
       if (!delta.empty()) delta += ';';
-      delta += std::to_string(code);
+      delta += code;
     };
-    if (from.blink != to.blink) add(to.blink ? 5 : 25);
-    if (from.fg != to.fg) add(to.fg);
-    if (from.bg != to.bg) add(to.bg);
+    if (from.blink != to.blink) add(to.blink ? "5" : "25");
+    if (from.fg != to.fg) add(fg(to));
+    if (from.bg != to.bg) add(bg(to));
     if (delta.size() < full.size()) params = delta;
   }
   if (params == "0") params.clear();

@@ -12,8 +12,9 @@
 
 namespace vx {
 
-// Output uses only CUP, CHA, CUF, CUB, CUU, CUD, SGR (0, 5, 25, 30-37, 40-47,
-// 90-97), ED 2, and CR, CR LF and BS for short moves; where the terminal
+// Output uses only CUP, CHA, CUF, CUB, CUU, CUD, SGR (0, 5, 25, 39, 49 and
+// the colours of the terminal's colour form: 30-37, 40-47 and 90-97, or
+// 38;5 and 48;5, or 38;2 and 48;2), ED 2, and CR, CR LF and BS for short moves; where the terminal
 // erases in the current background colour, also ECH and EL 0 for runs of
 // blanks and ED 2 in the screen's main colour for a full repaint. Cell content
 // goes out as the UTF-8 glyph of its code page 437 byte, never as a control
@@ -41,11 +42,12 @@ class Renderer {
   void draw(const Screen& screen, std::string& out);
 
  private:
-  // The SGR state of the terminal: colour codes (39/49 for the defaults) and
-  // blink.
+  // The SGR state of the terminal: text colours (kDefaultColour for the
+  // terminal's defaults) and blink.
+  static constexpr uint8_t kDefaultColour = 0xff;
   struct Pen {
-    uint8_t fg = 39;
-    uint8_t bg = 49;
+    uint8_t fg = kDefaultColour;  // 0-15
+    uint8_t bg = kDefaultColour;  // 0-7
     bool blink = false;
     friend bool operator==(const Pen&, const Pen&) = default;
   };
@@ -57,7 +59,7 @@ class Renderer {
   static Pen pen_of(const Cell& c);
   // The SGR that takes the terminal from pen `from` (if known) to `to`: the
   // differences alone or a reset and the whole pen, whichever is shorter.
-  static std::string sgr(const Pen& from, bool known, const Pen& to);
+  std::string sgr(const Pen& from, bool known, const Pen& to) const;
   // The shortest cursor movement from a cursor in state `from` at (r0, c0)
   // to terminal position (tr, tc).
   std::string route(Cursor from, int r0, int c0, int tr, int tc) const;
@@ -76,6 +78,9 @@ class Renderer {
   Cell& shown(int r, int c) { return shown_[(r - 1) * kCols + (c - 1)]; }
 
   TerminalTraits traits_;
+  // The SGR parameters of each colour in the terminal's colour form.
+  std::array<std::string, 16> fg_codes_;
+  std::array<std::string, 8> bg_codes_;
   // What the terminal is known to show, with each cell in its plainest form
   // (see plain() in renderer.cpp); valid only when !invalid_.
   std::array<Cell, kRows * kCols> shown_{};

@@ -13,7 +13,9 @@
 #include <clocale>
 #include <optional>
 
+#include "backends/vt/colour_codes.h"
 #include "console/cp437.h"
+#include "console/palette.h"
 
 namespace vx::bench {
 namespace {
@@ -92,7 +94,7 @@ std::optional<KeyPress> to_key(int got, wint_t wc) {
 
 }  // namespace
 
-NcursesPlatform::NcursesPlatform() {
+NcursesPlatform::NcursesPlatform(Colours colours) {
   std::setlocale(LC_ALL, "");  // UTF-8 output of the code page 437 glyphs
   initscr();
   raw();
@@ -105,10 +107,17 @@ NcursesPlatform::NcursesPlatform() {
   curs_set(0);
   start_color();
   bright_by_bold_ = COLORS < 16;
+  const bool cube = colours == Colours::CUBE256 && COLORS >= 256;
+  auto nearest = [](int c) { return static_cast<short>(nearest_fixed_256(kClassicPalette[c])); };
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b) {
       short fg = static_cast<short>(bright_by_bold_ || f < 8 ? kCurses[f & 7] : 8 + kCurses[f - 8]);
-      init_pair(static_cast<short>(pair_number(f, b)), fg, kCurses[b]);
+      short bg = kCurses[b];
+      if (cube) {
+        fg = nearest(f);
+        bg = nearest(b);
+      }
+      init_pair(static_cast<short>(pair_number(f, b)), fg, bg);
     }
   }
 }
@@ -162,8 +171,16 @@ void NcursesPlatform::take_ready(std::vector<KeyPress>& out) {
 
 void NcursesPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
                                 const Screen& screen) {
+  if (!wait) {
+    // The console looks at every event point; like our backend, look at
+    // the terminal at most once a millisecond between waits.
+    const int64_t now = now_ms();
+    if (now != last_look_ms_) take_ready(out);
+    last_look_ms_ = now;
+    return;
+  }
   take_ready(out);
-  if (!wait || !out.empty()) return;
+  if (!out.empty()) return;
   present(screen);
   int timeout = -1;
   if (deadline_ms >= 0) {

@@ -14,8 +14,13 @@ namespace vx::bench {
 
 class NcursesPlatform : public Platform {
  public:
+  // How the sixteen text colours are set: as ANSI colours 0-15, or as the
+  // entries of the fixed 256-colour palette nearest the classic PC colours
+  // (what our renderer writes where TERM says 256 colours).
+  enum class Colours : uint8_t { ANSI16, CUBE256 };
+
   // Takes over the terminal on standard input and output (initscr).
-  NcursesPlatform();
+  explicit NcursesPlatform(Colours colours = Colours::ANSI16);
   ~NcursesPlatform() override;
   NcursesPlatform(const NcursesPlatform&) = delete;
   NcursesPlatform& operator=(const NcursesPlatform&) = delete;
@@ -40,6 +45,7 @@ class NcursesPlatform : public Platform {
   bool copied_valid_ = false;
   bool bright_by_bold_ = false;  // fewer than 16 colours: bright is A_BOLD
   bool ended_ = false;
+  int64_t last_look_ms_ = -1;  // the last look without waiting
 };
 
 }  // namespace vx::bench

@@ -3,17 +3,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "bench/peers/ncurses_platform.h"
 #include "calc/flow.h"
 #include "console/console.h"
 
-int main() {
+// Usage: veltranox-ncurses [--colours 16|256]
+int main(int argc, char** argv) {
+  auto colours = vx::bench::NcursesPlatform::Colours::ANSI16;
+  if (argc == 3 && std::strcmp(argv[1], "--colours") == 0 && std::strcmp(argv[2], "256") == 0) {
+    colours = vx::bench::NcursesPlatform::Colours::CUBE256;
+  }
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) {
     std::fputs("veltranox-ncurses: standard input and output must be a terminal\n", stderr);
     return 1;
   }
-  vx::bench::NcursesPlatform platform;
+  vx::bench::NcursesPlatform platform(colours);
   vx::Console con(platform);
   return vx::run_calculator(con);
 }

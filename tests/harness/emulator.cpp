@@ -50,6 +50,7 @@ struct Emulator::Impl {
   VTermScreen* screen = nullptr;
   bool alt_screen = false;
   bool cursor_visible = true;
+  bool mouse = false;
   std::string title;
   int bells = 0;
   std::function<void(std::string_view)> reply;
@@ -63,6 +64,9 @@ struct Emulator::Impl {
         break;
       case VTERM_PROP_CURSORVISIBLE:
         self->cursor_visible = val->boolean != 0;
+        break;
+      case VTERM_PROP_MOUSE:
+        self->mouse = val->number != VTERM_PROP_MOUSE_NONE;
         break;
       case VTERM_PROP_TITLE:
         self->title = val->string ? val->string : "";
@@ -99,12 +103,12 @@ TermColor color_of(const VTermColor& c, bool foreground) {
 
 }  // namespace
 
-Emulator::Emulator(int rows, int cols) : impl_(std::make_unique<Impl>()) {
+Emulator::Emulator(int rows, int cols, bool alt_screen) : impl_(std::make_unique<Impl>()) {
   impl_->vt = vterm_new(rows, cols);
   vterm_set_utf8(impl_->vt, 1);
   vterm_output_set_callback(impl_->vt, &Impl::output, impl_.get());
   impl_->screen = vterm_obtain_screen(impl_->vt);
-  vterm_screen_enable_altscreen(impl_->screen, 1);
+  vterm_screen_enable_altscreen(impl_->screen, alt_screen ? 1 : 0);
   impl_->callbacks.settermprop = &Impl::settermprop;
   impl_->callbacks.bell = &Impl::bell;
   vterm_screen_set_callbacks(impl_->screen, &impl_->callbacks, impl_.get());
@@ -213,11 +217,46 @@ bool Emulator::alt_screen() const {
 bool Emulator::cursor_visible() const {
   return impl_->cursor_visible;
 }
+bool Emulator::mouse_reporting() const {
+  return impl_->mouse;
+}
 const std::string& Emulator::title() const {
   return impl_->title;
 }
 int Emulator::bells() const {
   return impl_->bells;
+}
+
+TermColor Emulator::rgb_of(const TermColor& c, bool foreground) const {
+  VTermState* state = vterm_obtain_state(impl_->vt);
+  VTermColor vc;
+  switch (c.kind) {
+    case TermColor::Kind::DEFAULT: {
+      VTermColor fg, bg;
+      vterm_state_get_default_colors(state, &fg, &bg);
+      vc = foreground ? fg : bg;
+      break;
+    }
+    case TermColor::Kind::INDEXED:
+      vterm_color_indexed(&vc, c.index);
+      break;
+    case TermColor::Kind::RGB:
+      vterm_color_rgb(&vc, c.r, c.g, c.b);
+      break;
+  }
+  vterm_state_convert_color_to_rgb(state, &vc);
+  TermColor t;
+  t.kind = TermColor::Kind::RGB;
+  t.r = vc.rgb.red;
+  t.g = vc.rgb.green;
+  t.b = vc.rgb.blue;
+  return t;
+}
+
+void Emulator::set_palette(int index, uint8_t r, uint8_t g, uint8_t b) {
+  VTermColor vc;
+  vterm_color_rgb(&vc, r, g, b);
+  vterm_state_set_palette_color(vterm_obtain_state(impl_->vt), index, &vc);
 }
 
 void Emulator::on_reply(std::function<void(std::string_view)> reply) {

@@ -49,8 +49,9 @@ struct TermCell {
 
 class Emulator {
  public:
-  // UTF-8 on, alternate screen available, autowrap on (as xterm starts).
-  Emulator(int rows, int cols);
+  // UTF-8 on, autowrap on (as xterm starts), the alternate screen available
+  // unless alt_screen is false (then DEC mode 1049 switches nothing).
+  Emulator(int rows, int cols, bool alt_screen = true);
   ~Emulator();
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
@@ -75,8 +76,17 @@ class Emulator {
   // Terminal properties set by the bytes fed so far.
   bool alt_screen() const;
   bool cursor_visible() const;
+  // Some mouse reporting mode (9, 1000, 1002, 1003) is on.
+  bool mouse_reporting() const;
   const std::string& title() const;
   int bells() const;  // BEL characters acted on (not those ending an OSC)
+
+  // The colour as the emulator would paint it: an index through its palette
+  // (indices 16-255 are xterm's fixed cube and grey ramp), RGB as it is. The
+  // defaults give the emulator's default foreground or background.
+  TermColor rgb_of(const TermColor& c, bool foreground) const;
+  // Sets palette entry 0-15 to (r, g, b), as a terminal's theme does.
+  void set_palette(int index, uint8_t r, uint8_t g, uint8_t b);
 
   // Where the emulator's answers to queries (DSR, DA, ...) go; dropped if
   // unset.

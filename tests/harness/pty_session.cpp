@@ -6,8 +6,10 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,11 +31,13 @@ Millis left_until(Clock::time_point deadline) {
 }
 
 // Variables from the test's environment that would tell the program the
-// wrong thing about its terminal.
+// wrong thing about its terminal (a test run inside tmux, GNU screen or a
+// terminal with 24-bit colour must not pass that on).
 bool is_terminal_variable(std::string_view entry) {
   std::string_view name = entry.substr(0, entry.find('='));
-  return name == "TERM" || name == "LANG" || name == "COLUMNS" || name == "LINES" ||
-         name.starts_with("LC_");
+  return name == "TERM" || name == "TERMINFO" || name == "COLORTERM" || name == "TMUX" ||
+         name == "STY" || name == "LANG" || name == "COLUMNS" || name == "LINES" ||
+         name == "ESCDELAY" || name.starts_with("LC_") || name.starts_with("NCURSES");
 }
 
 std::vector<std::string> program_environment(const PtyOptions& options) {
@@ -116,34 +120,47 @@ bool same_termios(const struct termios& a, const struct termios& b) {
          cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
-    : emu_(options.rows, options.cols) {
-  // Answers to the program's queries go back to it, as from a real terminal.
-  emu_.on_reply([this](std::string_view s) {
-    if (master_ >= 0) (void)!::write(master_, s.data(), s.size());
-  });
-  if (argv.empty()) return;
+PtyLaunch launch_on_pty(const std::vector<std::string>& argv, const PtyOptions& options) {
+  PtyLaunch out;
+  if (argv.empty()) return out;
   // Everything the child needs is built before the fork.
+  std::vector<std::string> args = argv;
   std::vector<std::string> env = program_environment(options);
-  std::vector<char*> c_argv = c_strings(argv);
+  std::vector<char*> c_argv = c_strings(args);
   std::vector<char*> c_env = c_strings(env);
   struct winsize ws {};
   ws.ws_row = static_cast<unsigned short>(options.rows);
   ws.ws_col = static_cast<unsigned short>(options.cols);
 
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return out;
+  // Later sessions' children must not hold this master open.
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  // In the pty's input queue before the program exists.
+  for (size_t done = 0; done < options.typed_ahead.size();) {
+    ssize_t w =
+        ::write(master, options.typed_ahead.data() + done, options.typed_ahead.size() - done);
+    if (w <= 0 && errno != EINTR) break;
+    if (w > 0) done += static_cast<size_t>(w);
+  }
   // Closed by a successful exec, or given errno when exec fails: the parent
   // waits on it so that the program really runs (with the pty as its
-  // controlling terminal) when the constructor returns.
+  // controlling terminal) when this returns.
   int exec_pipe[2];
-  if (pipe2(exec_pipe, O_CLOEXEC) != 0) return;
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pipe2(exec_pipe, O_CLOEXEC) != 0) {
+    ::close(master);
+    ::close(slave);
+    return out;
+  }
+  pid_t pid = fork();
   if (pid < 0) {
-    ::close(exec_pipe[0]);
-    ::close(exec_pipe[1]);
-    return;
+    for (int fd : {master, slave, exec_pipe[0], exec_pipe[1]}) ::close(fd);
+    return out;
   }
   if (pid == 0) {
+    ::close(master);
+    if (login_tty(slave) != 0) _exit(127);
+    if (options.allow_tracing) prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
     // The test runner's signal settings are no business of the program.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -159,6 +176,7 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     (void)!::write(STDERR_FILENO, kMsg, sizeof kMsg - 1);
     _exit(127);
   }
+  ::close(slave);
   ::close(exec_pipe[1]);
   int err = 0;
   ssize_t n = -1;
@@ -174,12 +192,23 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     break;
   }
   ::close(exec_pipe[0]);
-  running_ = n == 0;
-  master_ = master;
-  pid_ = pid;
-  // Later sessions' children must not hold this master open.
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  out.master = master;
+  out.pid = pid;
+  out.ran = n == 0;
+  return out;
+}
+
+PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
+    : emu_(options.rows, options.cols, options.alt_screen) {
+  // Answers to the program's queries go back to it, as from a real terminal.
+  emu_.on_reply([this](std::string_view s) {
+    if (master_ >= 0) (void)!::write(master_, s.data(), s.size());
+  });
+  PtyLaunch launch = launch_on_pty(argv, options);
+  master_ = launch.master;
+  pid_ = launch.pid;
+  running_ = launch.ran;
 }
 
 PtySession::~PtySession() {

@@ -27,10 +27,39 @@ struct PtyOptions {
   int rows = 25;
   int cols = 80;
   // Set in the program's environment on top of the defaults (the test's own
-  // environment less TERM, LANG, LC_*, COLUMNS and LINES, then
-  // TERM=xterm-256color and LANG=C.UTF-8).
+  // environment less TERM, TERMINFO, COLORTERM, TMUX, STY, LANG, LC_*,
+  // COLUMNS, LINES, ESCDELAY and NCURSES*, then TERM=xterm-256color and
+  // LANG=C.UTF-8).
   std::vector<std::pair<std::string, std::string>> env;
+  // Bytes typed before the program starts: written to the pty, in the modes
+  // a fresh one has, before the program is forked.
+  std::string typed_ahead;
+  // Whether the terminal has an alternate screen (GNU screen with altscreen
+  // off and the Linux console have none).
+  bool alt_screen = true;
+  // Lets any process of the user attach to the program with ptrace (strace),
+  // whatever the Yama setting.
+  bool allow_tracing = false;
+
+  static PtyOptions sized(int rows, int cols) {
+    PtyOptions o;
+    o.rows = rows;
+    o.cols = cols;
+    return o;
+  }
 };
+
+// A program started on a new pty as session leader, with the pty as its
+// controlling terminal, every signal at its default action and none blocked.
+// Returns once the program runs (or could not be run: ran is false and the
+// child exits with 127). The master is non-blocking and closed on exec; -1
+// and pid -1 when the pty or the process could not be made.
+struct PtyLaunch {
+  int master = -1;
+  pid_t pid = -1;
+  bool ran = false;
+};
+PtyLaunch launch_on_pty(const std::vector<std::string>& argv, const PtyOptions& options);
 
 // How the program ended: exited with a code, or killed by a signal.
 struct ExitStatus {
@@ -47,10 +76,8 @@ class PtySession {
  public:
   using Millis = std::chrono::milliseconds;
 
-  // Starts argv[0] (looked up in PATH) on a new pty of the given size, as
-  // session leader with the pty as its controlling terminal, with every
-  // signal at its default action and none blocked. Returns once the program
-  // runs. If it cannot be run, the child exits with 127.
+  // Starts argv[0] (looked up in PATH) on a new pty of the given size with
+  // launch_on_pty.
   explicit PtySession(std::vector<std::string> argv, PtyOptions options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -82,6 +109,7 @@ class PtySession {
   std::string screen_text() const { return emu_.screen_text(); }
   bool alt_screen() const { return emu_.alt_screen(); }
   bool cursor_visible() const { return emu_.cursor_visible(); }
+  bool mouse_reporting() const { return emu_.mouse_reporting(); }
   const std::string& title() const { return emu_.title(); }
   int bells() const { return emu_.bells(); }
   // Every byte the program has written so far.

@@ -22,6 +22,18 @@ inline std::vector<std::string> target_command(std::vector<std::string> argv) {
   return argv;
 }
 
+// The same command as one line for sh -c, each word in single quotes.
+inline std::string shell_words(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& word : argv) {
+    if (!line.empty()) line += ' ';
+    line += '\'';
+    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
 // How many times slower than natively the programs run here (1 natively):
 // the time limits that tell a slow or hung program from a working one are
 // multiplied by it; the program's own timings are not.

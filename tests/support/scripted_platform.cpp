@@ -10,6 +10,12 @@ void ScriptedPlatform::type(KeyPress k, int64_t at_ms) {
   script_.push_back({k, last_at_});
 }
 
+void ScriptedPlatform::type_now(KeyPress k) {
+  auto later = std::find_if(script_.begin(), script_.end(),
+                            [this](const Scripted& s) { return s.at_ms > now_; });
+  script_.insert(later, {k, now_});
+}
+
 void ScriptedPlatform::type_text(std::string_view text, int64_t at_ms) {
   for (char c : text) {
     type(KeyPress::character(static_cast<uint8_t>(c)), at_ms);
@@ -30,10 +36,13 @@ void ScriptedPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t 
     int64_t next = script_.empty() ? deadline_ms : script_.front().at_ms;
     if (deadline_ms >= 0) next = std::min(next, deadline_ms);
     now_ = std::max(now_, next);
+  } else if (on_look) {
+    on_look(*this);
   }
   while (!script_.empty() && script_.front().at_ms <= now_) {
     out.push_back(script_.front().key);
     script_.pop_front();
+    ++keys_read_;
   }
 }
 

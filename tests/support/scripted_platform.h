@@ -22,8 +22,10 @@ class ScriptedPlatform : public Platform {
   // Queues a key that arrives at the virtual time at_ms, or, by default,
   // key_gap_ms after the key before it.
   void type(KeyPress k, int64_t at_ms = -1);
-  // The default time between scripted keys. 0: all at once, typed ahead of
-  // the program; 1: one at a time, each after the program has waited for it.
+  // The default time between scripted keys. 0: all at once, there before
+  // the program's next event point (before it starts: typed ahead, so they
+  // meet the traps as they stand then, off at the start); 1: one at a
+  // time, each after the program has waited for it.
   int64_t key_gap_ms = 0;
   // Queues each byte of text as one ordinary character.
   void type_text(std::string_view text, int64_t at_ms = -1);
@@ -34,6 +36,12 @@ class ScriptedPlatform : public Platform {
   std::function<bool(ScriptedPlatform&)> refill;
   // Called whenever the program is about to wait, with the screen it shows.
   std::function<void(const Screen&)> on_wait;
+  // Called at every look that does not wait (the console looks at each of its
+  // event points) before the keys due are handed out: a test may press a key
+  // here with type_now, or move the clock, as if it happened just then.
+  std::function<void(ScriptedPlatform&)> on_look;
+  // Queues a key that arrives at this moment, ahead of scripted keys to come.
+  void type_now(KeyPress k);
 
   void set_now(int64_t ms) { now_ = ms; }
   int bells() const { return bells_; }
@@ -42,6 +50,8 @@ class ScriptedPlatform : public Platform {
   bool finished() const { return finished_; }
   int waits() const { return waits_; }
   bool keys_left() const { return !script_.empty(); }
+  // How many keys the program has been handed so far.
+  int keys_read() const { return keys_read_; }
   // Keep the screens at bells (off for long runs).
   bool keep_bell_screens = true;
 
@@ -61,6 +71,7 @@ class ScriptedPlatform : public Platform {
   int64_t now_ = 0;
   int bells_ = 0;
   int waits_ = 0;
+  int keys_read_ = 0;
   std::vector<Screen> bell_screens_;
   bool finished_ = false;
 };

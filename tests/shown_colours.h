@@ -1,0 +1,48 @@
+// The colour a terminal cell holds, as the emulator reports it, for a PC
+// text colour drawn in each colour form: an ANSI index, an index of the
+// fixed 256-colour palette, or the classic value.
+#pragma once
+
+#include <array>
+
+#include "backends/vt/colour_codes.h"
+#include "backends/vt/terminal_traits.h"
+#include "console/palette.h"
+#include "tests/harness/emulator.h"
+
+namespace vx::test {
+
+inline TermColor rgb_color(Rgb c) {
+  TermColor t;
+  t.kind = TermColor::Kind::RGB;
+  t.r = c.r;
+  t.g = c.g;
+  t.b = c.b;
+  return t;
+}
+
+// Text colour 0-15 as a foreground; backgrounds take 0-7 (8-15 paint as 0-7).
+inline TermColor shown_colour(ColourForm form, int colour) {
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  colour &= 15;
+  switch (form) {
+    case ColourForm::ANSI16:
+      return TermColor::indexed(kAnsi[colour & 7] + (colour & 8));
+    case ColourForm::CUBE256: {
+      static const auto kNearest = [] {
+        std::array<int, 16> n{};
+        for (int c = 0; c < 16; ++c) n[c] = nearest_fixed_256(kClassicPalette[c]);
+        return n;
+      }();
+      return TermColor::indexed(kNearest[colour]);
+    }
+    case ColourForm::DIRECT:
+      return rgb_color(kClassicPalette[colour]);
+  }
+  return {};
+}
+inline TermColor shown_background(ColourForm form, int colour) {
+  return shown_colour(form, colour & 7);
+}
+
+}  // namespace vx::test
