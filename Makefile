@@ -163,7 +163,7 @@ package-windows: windows
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts
 	cd $(WIN_BUILD) && cpack -G ZIP
 
-# Other CPUs: ARCH is one of CROSS_ARCHES. `make cross ARCH=arm64` builds the
+# Other CPUs: ARCH is one of CROSS_KNOWN. `make cross ARCH=arm64` builds the
 # program (build-arm64/veltranox) and its tests with Debian's cross compiler,
 # statically linked; `make test-cross ARCH=arm64` runs the whole suite under
 # qemu-user; without ARCH, test-cross runs every architecture in turn (or
