@@ -13,12 +13,10 @@
 #include "calc/flow.h"
 #include "console/key.h"
 #include "tests/console_fixture.h"
+#include "tests/support/key_names.h"
 
 namespace vx::test {
 
-inline KeyPress ext(uint8_t scan) {
-  return KeyPress::extended(scan);
-}
 inline const KeyPress kF1 = KeyPress::extended(scan::kF1);
 inline const KeyPress kF5 = KeyPress::extended(scan::kF5);
 inline const KeyPress kF10 = KeyPress::extended(scan::kF10);

@@ -12,19 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/key_names.h"
+
 #if VX_WITH_TERMINAL_PROFILE
 #include "backends/posix/terminal_profile.h"
 #endif
-
-namespace vx {
-inline void PrintTo(const KeyPress& k, std::ostream* os) {
-  if (k.is_extended()) {
-    *os << "ext(" << int{k.scan} << ")";
-  } else {
-    *os << "ch(" << int{k.ch} << ")";
-  }
-}
-}  // namespace vx
 
 namespace vx {
 namespace {
@@ -32,12 +24,8 @@ namespace {
 using Keys = std::vector<KeyPress>;
 constexpr int64_t kWait = KeyDecoder::kEscapeWaitMs;
 
-KeyPress ch(uint8_t c) {
-  return KeyPress::character(c);
-}
-KeyPress ext(uint8_t s) {
-  return KeyPress::extended(s);
-}
+using test::ch;
+using test::ext;
 std::string csi(std::string_view s) {
   return "\x1b[" + std::string(s);
 }

@@ -9,16 +9,7 @@
 
 #include "backends/windows/key_events.h"
 #include "backends/windows/key_reader.h"
-
-namespace vx {
-inline void PrintTo(const KeyPress& k, std::ostream* os) {
-  if (k.is_extended()) {
-    *os << "ext(" << int{k.scan} << ")";
-  } else {
-    *os << "ch(" << int{k.ch} << ")";
-  }
-}
-}  // namespace vx
+#include "tests/support/key_names.h"
 
 namespace vx {
 namespace {
@@ -26,12 +17,8 @@ namespace {
 using Keys = std::vector<KeyPress>;
 namespace ks = keystate;
 
-KeyPress ch(uint8_t c) {
-  return KeyPress::character(c);
-}
-KeyPress ext(uint8_t s) {
-  return KeyPress::extended(s);
-}
+using test::ch;
+using test::ext;
 // A key-down record as the console reports it.
 KeyEventRecord down(uint16_t code, uint16_t scan_code, char16_t c, uint32_t state = 0) {
   return KeyEventRecord{true, 1, code, scan_code, c, state};
