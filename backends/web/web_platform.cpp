@@ -5,9 +5,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "console/cp437.h"
+#include "console/palette.h"
 
 namespace {
 
@@ -16,6 +18,9 @@ namespace {
 EM_JS(void, vx_page_draw_row, (int row, const uint16_t* glyphs, const uint8_t* colours), {
   VxPage.drawRow(row, HEAPU16.subarray(glyphs >> 1, (glyphs >> 1) + 80),
                  HEAPU8.subarray(colours, colours + 80));
+});
+EM_JS(void, vx_page_set_palette, (const uint8_t* rgb), {
+  VxPage.setPalette(HEAPU8.subarray(rgb, rgb + 48));
 });
 EM_JS(void, vx_page_frame_done, (), { VxPage.frameDone(); });
 EM_JS(void, vx_page_bell, (), { VxPage.bell(); });
@@ -33,7 +38,17 @@ EM_ASYNC_JS(void, vx_page_wait_restart, (), { await VxPage.waitRestart(); });
 
 namespace vx {
 
-WebPlatform::WebPlatform() = default;
+WebPlatform::WebPlatform() {
+  // The page paints the sixteen colours from the core's table, so every
+  // backend shows the same palette.
+  std::array<uint8_t, 48> rgb{};
+  for (size_t i = 0; i < kClassicPalette.size(); ++i) {
+    rgb[3 * i] = kClassicPalette[i].r;
+    rgb[3 * i + 1] = kClassicPalette[i].g;
+    rgb[3 * i + 2] = kClassicPalette[i].b;
+  }
+  vx_page_set_palette(rgb.data());
+}
 
 int64_t WebPlatform::now_ms() {
   return static_cast<int64_t>(std::floor(emscripten_get_now()));

@@ -130,6 +130,14 @@
   }
 
   window.VxPage = {
+    // Sixteen RGB triples, text colours 0-15, as CSS variables --c0 to --c15.
+    setPalette(rgb) {
+      const style = document.documentElement.style;
+      for (let i = 0; i < 16; ++i) {
+        const hex = (n) => n.toString(16).padStart(2, "0");
+        style.setProperty("--c" + i, "#" + hex(rgb[3 * i]) + hex(rgb[3 * i + 1]) + hex(rgb[3 * i + 2]));
+      }
+    },
     drawRow(row, glyphs, colours) {
       const spans = [];
       for (let i = 0; i < COLS;) {
