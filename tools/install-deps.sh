@@ -94,7 +94,7 @@ done
 # native version.
 for arch in "${new_arches[@]}" $(dpkg --print-foreign-architectures); do
   if [[ " ${missing[*]-} " == *":$arch "* ]] && ! dpkg-query -W -f='${Status}' "libc6:$arch" 2>/dev/null | grep -q " installed"; then
-    missing+=("libc6:$arch=$(dpkg-query -W -f='${Version}' libc6)")
+    missing+=("libc6:$arch=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")")
   fi
 done
 add_source=""
