@@ -17,11 +17,11 @@ endif()
 # `make web` builds the page there; `make test` does that first. The page is
 # the same whatever the native build, so a sanitizer build leaves it out, and
 # so does a build for another CPU (whose model_screen could not run in node).
+set(VELTRANOX_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
+    "Where `make web` put the web page, for the browser tests")
 if(VELTRANOX_SANITIZE OR VELTRANOX_DEB_ARCH)
   return()
 endif()
-set(VELTRANOX_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
-    "Where `make web` put the web page, for the browser tests")
 add_test(NAME web_page_browser
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
                  $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts)
