@@ -13,12 +13,7 @@
 namespace vx::test {
 
 inline TermColor rgb_color(Rgb c) {
-  TermColor t;
-  t.kind = TermColor::Kind::RGB;
-  t.r = c.r;
-  t.g = c.g;
-  t.b = c.b;
-  return t;
+  return TermColor::rgb(c.r, c.g, c.b);
 }
 
 // Text colour 0-15 as a foreground; backgrounds take 0-7 (8-15 paint as 0-7).

@@ -93,12 +93,7 @@ TermColor color_of(const VTermColor& c, bool foreground) {
     return TermColor::default_color();
   }
   if (VTERM_COLOR_IS_INDEXED(&c)) return TermColor::indexed(c.indexed.idx);
-  TermColor t;
-  t.kind = TermColor::Kind::RGB;
-  t.r = c.rgb.red;
-  t.g = c.rgb.green;
-  t.b = c.rgb.blue;
-  return t;
+  return TermColor::rgb(c.rgb.red, c.rgb.green, c.rgb.blue);
 }
 
 }  // namespace
@@ -245,12 +240,7 @@ TermColor Emulator::rgb_of(const TermColor& c, bool foreground) const {
       break;
   }
   vterm_state_convert_color_to_rgb(state, &vc);
-  TermColor t;
-  t.kind = TermColor::Kind::RGB;
-  t.r = vc.rgb.red;
-  t.g = vc.rgb.green;
-  t.b = vc.rgb.blue;
-  return t;
+  return TermColor::rgb(vc.rgb.red, vc.rgb.green, vc.rgb.blue);
 }
 
 void Emulator::set_palette(int index, uint8_t r, uint8_t g, uint8_t b) {

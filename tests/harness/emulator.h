@@ -29,6 +29,14 @@ struct TermColor {
     c.index = static_cast<uint8_t>(i);
     return c;
   }
+  static constexpr TermColor rgb(uint8_t r, uint8_t g, uint8_t b) {
+    TermColor c;
+    c.kind = Kind::RGB;
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    return c;
+  }
   friend bool operator==(const TermColor&, const TermColor&) = default;
 };
 std::ostream& operator<<(std::ostream& os, const TermColor& c);
