@@ -36,4 +36,11 @@ class Platform {
   virtual void finish(const Screen& screen) = 0;
 };
 
+// The earlier of two deadlines in the clock's milliseconds, where -1 is none.
+constexpr int64_t sooner_deadline(int64_t a, int64_t b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return a < b ? a : b;
+}
+
 }  // namespace vx

@@ -163,9 +163,7 @@ void TerminalPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t 
   if (!wait || !out.empty()) return;
 
   present(screen);
-  int64_t until = deadline_ms;
-  int64_t decoder_deadline = decoder_.deadline();
-  if (decoder_deadline >= 0 && (until < 0 || decoder_deadline < until)) until = decoder_deadline;
+  const int64_t until = sooner_deadline(deadline_ms, decoder_.deadline());
   int timeout = -1;
   if (until >= 0) {
     int64_t left = until - now_ms();

@@ -87,9 +87,7 @@ void WebPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadl
   take_page_keys(out);
   if (!wait || !out.empty()) return;
   present(screen);
-  int64_t until = deadline_ms;
-  if (int64_t esc = keys_.deadline(); esc >= 0 && (until < 0 || esc < until)) until = esc;
-  vx_page_wait(static_cast<double>(until));
+  vx_page_wait(static_cast<double>(sooner_deadline(deadline_ms, keys_.deadline())));
   take_page_keys(out);
 }
 

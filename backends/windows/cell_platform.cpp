@@ -142,16 +142,12 @@ void CellPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t dead
   for (;;) {
     present(screen);
     int64_t now = io_.now_ms();
-    int64_t until = deadline_ms;
-    auto sooner = [&until](int64_t t) {
-      if (t >= 0 && (until < 0 || t < until)) until = t;
-    };
-    sooner(reader_.deadline());
+    int64_t until = sooner_deadline(deadline_ms, reader_.deadline());
     // The blink needs the clock only while a blinking cell is on the screen.
     if (layout_.drawn_rows != 0 && has_blink(screen, layout_.drawn_rows)) {
-      sooner(next_blink_change(now));
+      until = sooner_deadline(until, next_blink_change(now));
     }
-    if (layout_.drawn_rows == 0) sooner(now + kSmallWindowLookMs);
+    if (layout_.drawn_rows == 0) until = sooner_deadline(until, now + kSmallWindowLookMs);
     int64_t timeout = until < 0 ? -1 : std::max<int64_t>(0, until - now);
     if (io_.wait_input(timeout)) drain(out);
     now = io_.now_ms();
