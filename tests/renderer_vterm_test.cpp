@@ -22,6 +22,7 @@
 #include "tests/harness/emulator.h"
 #include "tests/harness/output_allowlist.h"
 #include "tests/harness/screen_match.h"
+#include "tests/harness/shell_command.h"
 #include "tests/shown_colours.h"
 
 namespace vx {
@@ -789,18 +790,8 @@ std::vector<int> tmux_row_backgrounds(std::string_view line, int& bg) {
   return bgs;
 }
 
-std::string run_command(const std::string& cmd) {
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
-
 TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
-  if (run_command("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  if (test::shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   // A frame on blue, a line of text, then the text cleared again: the clear
   // goes out as ECH between the frame's sides.
   Rig rig(25, 80);
@@ -819,16 +810,16 @@ TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   close(fd);
   std::string tmux = "tmux -L vx-renderer-" + std::to_string(getpid()) + " -f /dev/null ";
-  run_command(tmux + "new-session -d -x 80 -y 25 'cat " + path + "; sleep 30' 2>/dev/null");
+  test::shell_output(tmux + "new-session -d -x 80 -y 25 'cat " + path + "; sleep 30' 2>/dev/null");
   std::vector<std::string> rows;
   for (int tries = 0; tries < 100; ++tries) {
-    std::istringstream capture(run_command(tmux + "capture-pane -p -e 2>/dev/null"));
+    std::istringstream capture(test::shell_output(tmux + "capture-pane -p -e 2>/dev/null"));
     rows.clear();
     for (std::string line; std::getline(capture, line);) rows.push_back(line);
     if (rows.size() >= 23 && rows[22].find("\u255d") != std::string::npos) break;
     usleep(20'000);
   }
-  run_command(tmux + "kill-server 2>/dev/null");
+  test::shell_output(tmux + "kill-server 2>/dev/null");
   unlink(path.c_str());
   ASSERT_GE(rows.size(), 23u) << "tmux showed nothing";
   int bg = -1;

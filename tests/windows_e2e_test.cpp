@@ -29,6 +29,7 @@
 #include "console/screen.h"
 #include "tests/calc_terminal.h"
 #include "tests/harness/emulator.h"
+#include "tests/harness/shell_command.h"
 
 namespace vx::test {
 namespace {
@@ -36,27 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string sh_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs a shell command; its standard output, and its status in *status.
-std::string run(const std::string& cmd, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int st = pclose(p);
-  if (status) *status = st;
-  return out;
-}
-
 bool have(const char* tool) {
-  return run(std::string("command -v ") + tool + " >/dev/null 2>&1 && echo yes") == "yes\n";
+  return shell_output(std::string("command -v ") + tool + " >/dev/null 2>&1 && echo yes") ==
+         "yes\n";
 }
 
 // A wine prefix of the test run's own, set up once for all the tests.
@@ -70,18 +53,19 @@ class WinePrefix : public ::testing::Environment {
     if (!mkdtemp(tmpl)) return;
     dir = tmpl;
     int st = 0;
-    std::string env = "WINEPREFIX=" + sh_quote(dir) + " WINEDEBUG=-all DISPLAY= ";
-    run(env + "wineboot -i >/dev/null 2>&1", &st);
+    std::string env = "WINEPREFIX=" + shell_quote(dir) + " WINEDEBUG=-all DISPLAY= ";
+    shell_output(env + "wineboot -i >/dev/null 2>&1", &st);
     ready = st == 0;
     // No debugger for a program that crashes: wine's would attach to the
     // console and write over the pane. With none to start, the crash ends
     // the program as on a Windows without one.
-    run(env + "wine reg add 'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug' " +
-        "/v Debugger /t REG_SZ /d 'C:\\no-debugger.exe %ld %ld' /f >/dev/null 2>&1");
+    shell_output(env +
+                 "wine reg add 'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug' " +
+                 "/v Debugger /t REG_SZ /d 'C:\\no-debugger.exe %ld %ld' /f >/dev/null 2>&1");
   }
   void TearDown() override {
     if (dir.empty()) return;
-    run("WINEPREFIX=" + sh_quote(dir) + " wineserver -k >/dev/null 2>&1");
+    shell_output("WINEPREFIX=" + shell_quote(dir) + " wineserver -k >/dev/null 2>&1");
     fs::remove_all(dir);
   }
 };
@@ -99,24 +83,25 @@ class WinePane {
     // The server's socket lives in the test's own folder and goes with it.
     sock_ = work_ + "/tmux.sock";
     std::string exe = fs::absolute(exe_path).string();
-    std::string inner =
-        "tmux -S " + sh_quote(sock_) + " wait-for go; WINEPREFIX=" + sh_quote(WinePrefix::dir) +
-        " WINEDEBUG=-all wine " + sh_quote(exe) + " " + arg + " 2>" + sh_quote(work_ + "/stderr") +
-        "; echo $? > " + sh_quote(work_ + "/status") + "; sleep 600";
-    run("LANG=C.UTF-8 tmux -S " + sh_quote(sock_) + " -f /dev/null new-session -d -x 80 -y 25 " +
-        sh_quote(inner));
+    std::string inner = "tmux -S " + shell_quote(sock_) +
+                        " wait-for go; WINEPREFIX=" + shell_quote(WinePrefix::dir) +
+                        " WINEDEBUG=-all wine " + shell_quote(exe) + " " + arg + " 2>" +
+                        shell_quote(work_ + "/stderr") + "; echo $? > " +
+                        shell_quote(work_ + "/status") + "; sleep 600";
+    shell_output("LANG=C.UTF-8 tmux -S " + shell_quote(sock_) +
+                 " -f /dev/null new-session -d -x 80 -y 25 " + shell_quote(inner));
   }
   ~WinePane() {
     tmux("kill-server");
     fs::remove_all(work_);
   }
   std::string tmux(const std::string& args) {
-    return run("tmux -S " + sh_quote(sock_) + " " + args + " 2>/dev/null");
+    return shell_output("tmux -S " + shell_quote(sock_) + " " + args + " 2>/dev/null");
   }
   void start() { tmux("wait-for -S go"); }
   // tmux key names, as send-keys takes them.
   void keys(const std::string& names) { tmux("send-keys " + names); }
-  void text(const std::string& t) { tmux("send-keys -l " + sh_quote(t)); }
+  void text(const std::string& t) { tmux("send-keys -l " + shell_quote(t)); }
 
   // The pane as a terminal shows it: capture-pane's lines with their
   // attributes fed to an emulator of the same size.

@@ -25,6 +25,7 @@
 #include "console/cp437.h"
 #include "console/palette.h"
 #include "tests/calc_terminal.h"
+#include "tests/harness/shell_command.h"
 #include "tests/harness/target_command.h"
 
 extern char** environ;
@@ -101,17 +102,6 @@ void end_process(pid_t pid) {
   }
 }
 
-// The standard output of a command line (run by the shell).
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
-
 // An X server of our own on a display it picks itself (-displayfd), ended
 // with the test.
 class XServer {
@@ -149,7 +139,7 @@ class XServer {
   const std::string& display() const { return display_; }
   // A command line run against this server.
   std::string run(const std::string& command) const {
-    return output_of("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+    return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
   }
 
  private:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/shell_command.h"
+
 namespace vx::test {
 
 #ifdef VX_TARGET_EMULATOR
@@ -27,9 +29,7 @@ inline std::string shell_words(const std::vector<std::string>& argv) {
   std::string line;
   for (const std::string& word : argv) {
     if (!line.empty()) line += ' ';
-    line += '\'';
-    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += '\'';
+    line += shell_quote(word);
   }
   return line;
 }
