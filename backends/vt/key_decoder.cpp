@@ -201,8 +201,8 @@ constexpr int kMouseReportBytes = 3;
 
 // Scan codes of the keys that keep their code whatever modifier is held.
 constexpr uint8_t kPlainScan[] = {
-    scan::kUp,     scan::kDown,   scan::kRight, scan::kLeft, scan::kHome, scan::kEnd,
-    scan::kInsert, scan::kDelete, scan::kPgUp,  scan::kPgDn, 15,  // Shift+Tab
+    scan::kUp,     scan::kDown,   scan::kRight, scan::kLeft, scan::kHome,    scan::kEnd,
+    scan::kInsert, scan::kDelete, scan::kPgUp,  scan::kPgDn, scan::kBackTab,
 };
 
 // Parameters above this are no key anyway; capping keeps them from wrapping.
@@ -434,7 +434,7 @@ void KeyDecoder::ground(uint8_t b, std::vector<KeyPress>& out) {
     state_ = State::ESC;
     held_ = 1;
   } else if (b == 0) {
-    out.push_back(KeyPress::extended(3));  // Ctrl+Space / Ctrl+@, as on a PC
+    out.push_back(KeyPress::extended(scan::kNul));  // Ctrl+Space / Ctrl+@, as on a PC
   } else if (b == 0x08 || b == 0x7f) {
     out.push_back(KeyPress::character(kBackspace));
   } else if (b == '\r') {

@@ -10,7 +10,7 @@ std::optional<KeyPress> key_from_page_code(int32_t code) {
     if (code < -255) return std::nullopt;
     return KeyPress::extended(static_cast<uint8_t>(-code));
   }
-  if (code == 0) return KeyPress::extended(3);  // Ctrl+Space, as on a PC
+  if (code == 0) return KeyPress::extended(scan::kNul);  // Ctrl+Space, as on a PC
   // Control codes are keys, not the symbols code page 437 draws for them.
   if (code < 32 || code == 127) return KeyPress::character(static_cast<uint8_t>(code));
   if (auto b = cp437_from_unicode(static_cast<char32_t>(code))) return KeyPress::character(*b);

@@ -82,11 +82,11 @@ void one_press(const KeyEventRecord& e, std::vector<KeyPress>& out) {
   bool alt = alt_held(e.state);
   bool ctrl = ctrl_held(e.state);
   if (ctrl && !alt && (e.vk == vk::kSpace || (e.vk == '2' && e.ch == 0))) {
-    out.push_back(KeyPress::extended(3));  // Ctrl+Space, Ctrl+@: NUL, as on a PC
+    out.push_back(KeyPress::extended(scan::kNul));  // Ctrl+Space, Ctrl+@, as on a PC
     return;
   }
   if (e.vk == vk::kTab && shift_held(e.state)) {
-    out.push_back(KeyPress::extended(15));
+    out.push_back(KeyPress::extended(scan::kBackTab));
     return;
   }
   // Some consoles leave out the character of a key that has one (wine's in a
