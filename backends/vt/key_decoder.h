@@ -6,7 +6,7 @@
 // parsed state (a few saturated numbers), never as a growing buffer, so the
 // decoder has a fixed size whatever arrives. The keys that come out depend
 // only on the bytes, not on how they are split across feed() calls, as long as
-// every gap inside a sequence is shorter than kEscapeWaitMs.
+// every gap inside a sequence or a paste is shorter than kEscapeWaitMs.
 //
 // Escape Escape: the first Escape is an Alt prefix when a sequence follows
 // (rxvt and PuTTY send Alt+F1 as ESC ESC [ 1 1 ~); two Escapes with nothing
