@@ -137,6 +137,21 @@ TEST_F(Calculator, EscapeDigitStandsInForTheFunctionKeys) {
   leave_exit_screen(s);
 }
 
+// The program asks the terminal to bracket a paste, and a paste is text: a
+// pasted F10 or Escape then 1 ends and opens nothing, while its digits and
+// line ends fill the fields as typed.
+TEST_F(Calculator, APasteIsTypedAndItsFunctionKeysDoNothing) {
+  EXPECT_NE(s.raw().find("\x1b[?2004h"), std::string::npos) << "bracketed paste not asked for";
+  s.send(
+      "\x1b[200~3.23\x1b[21~\r\x1b"
+      "12500\r\x1b[201~");
+  ASSERT_TRUE(s.wait_until([](const PtySession& p) { return in_field(p, 12); })) << s.screen_text();
+  ASSERT_TRUE(s.settle());
+  EXPECT_TRUE(shows_screen(s.screen(), model_after(decode({"3.23\r12500\r"}))));
+  s.send(kF1);  // typed, not pasted: a function key again
+  ASSERT_TRUE(on_help()) << s.screen_text();
+}
+
 // The one test that waits out the exit screen's real pause.
 TEST_F(Calculator, ExitScreenMatchesTheModelAndTheTerminalIsLeftAsFound) {
   auto sent = std::chrono::steady_clock::now();

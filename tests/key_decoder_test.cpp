@@ -620,7 +620,7 @@ TEST(KeyDecoderBytes, ControlBytes) {
 TEST(KeyDecoderBytes, UnknownCompleteSequencesAreDroppedAtOnce) {
   const std::vector<Case> cases = {
       {"unknown number", csi("99~"), {}},
-      {"bracketed paste marker", csi("200~"), {}},
+      {"end of a paste with none begun", csi("201~"), {}},
       {"focus in", csi("I"), {}},
       {"mode report (private, with intermediate)", csi("?2026;2$y"), {}},
       {"SGR mouse report", csi("<0;10;5M"), {}},
@@ -791,6 +791,72 @@ TEST(KeyDecoderEscape, CrThenLfJoinOnlyWithinTheWait) {
     d.feed("\n", gap, out);
     EXPECT_EQ(out, Keys(n, kEnterKey)) << "gap " << gap;
   }
+}
+
+// A bracketed paste is text, whatever it holds; after its end keys are read
+// as before. The same in every family, whose own sequences (SCO's CSI M is
+// F1, st's CSI P is Delete) are no keys inside a paste either.
+TEST(KeyDecoderPaste, PastedTextIsTypedAndNothingInItIsAKey) {
+  const std::string start = csi("200~");
+  const std::string end = csi("201~");
+  const std::vector<Case> cases = {
+      {"a number", start + "3.23" + end, {ch('3'), ch('.'), ch('2'), ch('3')}},
+      {"lines: CR LF, LF and CR are each one Enter",
+       start + "29\r\n1\n\r" + end,
+       {ch('2'), ch('9'), kEnterKey, ch('1'), kEnterKey, kEnterKey}},
+      {"Tab, BS and DEL as typed", start + "\t\x08\x7f" + end, {ch(9), ch(8), ch(8)}},
+      {"UTF-8", start + "\xc3\xa9" + end, {ch(0x82)}},
+      {"function keys are dropped",
+       start + "1" + ss3("P") + csi("15~") + csi("21~") + csi("1;2P") + "2" + end,
+       {ch('1'), ch('2')}},
+      {"Escape then a digit is the digit",
+       start +
+           "\x1b"
+           "1\x1b"
+           "0" +
+           end,
+       {ch('1'), ch('0')}},
+      {"Escape before a letter, before Escape, or last is dropped",
+       start + "\x1bx\x1b\x1b" + end,
+       {ch('x')}},
+      {"Alt and a sequence", start + alt_csi("A") + "\x1b\x1bOq" + end, {}},
+      {"other control bytes are no keys", start + std::string("\x0b\x01\x1a\0", 4) + end, {}},
+      {"a colour sequence around text", start + csi("31m") + "7" + csi("0m") + end, {ch('7')}},
+      {"CSI M swallows nothing", start + csi("M") + "abc" + end, {ch('a'), ch('b'), ch('c')}},
+      {"st's and SCO's letters", start + csi("P") + csi("4h") + csi("N") + end, {}},
+      {"the keypad", start + ss3("q") + ss3("M") + end, {}},
+      {"a second start inside", start + "1" + start + "2" + end, {ch('1'), ch('2')}},
+      {"keys after the end",
+       start + "1" + end + ss3("P") +
+           "\x1b"
+           "5",
+       {ch('1'), ext(59), ext(63)}},
+      {"an empty paste", start + end, {}},
+  };
+  for (KeyFamily f : {KeyFamily::XTERM, KeyFamily::LINUX, KeyFamily::RXVT, KeyFamily::PUTTY,
+                      KeyFamily::SCO, KeyFamily::ST}) {
+    SCOPED_TRACE(::testing::Message() << "family " << static_cast<int>(f));
+    expect_at_once(cases, f);
+  }
+  // The Linux console's F1 (in SCO's family CSI [ is a key of its own).
+  EXPECT_EQ(decode(start + csi("[A") + end), Keys{});
+}
+
+// A paste holds the function keys off until its end, or until a wait with
+// no byte: an end that never comes must not leave them dead.
+TEST(KeyDecoderPaste, APasteWithoutItsEndEndsWithTheWait) {
+  KeyDecoder d;
+  Keys out;
+  d.feed(csi("200~") + "1\x1b", 0, out);
+  EXPECT_EQ(d.deadline(), kWait);
+  d.feed(ss3("P"), kWait - 1, out);  // a gap shorter than the wait: still pasting
+  EXPECT_EQ(out, Keys{ch('1')});
+  EXPECT_EQ(d.deadline(), 2 * kWait - 1);
+  d.advance(2 * kWait - 1, out);
+  EXPECT_EQ(d.deadline(), -1);
+  d.feed(ss3("P") + "\x1b", 2 * kWait, out);
+  d.advance(3 * kWait, out);
+  EXPECT_EQ(out, (Keys{ch('1'), ext(59), kEsc}));
 }
 
 // Every byte alone, and after Escape.
@@ -1006,6 +1072,7 @@ std::string mixed_stream(KeyFamily family) {
        "a"
        "\xed\xa0\x80";
   s += csi("99~") + csi("?2026;2$y") + csi("1;" + std::string(100, '0') + "A") + "end";
+  s += csi("200~") + "1\x1b" + "2" + csi("21~") + "\r\n\xc3\xa9\x0b" + csi("201~") + "\x1b" + "5";
   return s;
 }
 

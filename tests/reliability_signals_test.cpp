@@ -71,6 +71,13 @@ std::vector<std::string> launched(const std::vector<std::string>& options) {
   if (!same_termios(*t, fresh_termios())) return ::testing::AssertionFailure() << "termios differ";
   if (s.alt_screen()) return ::testing::AssertionFailure() << "still on the alternate screen";
   if (!s.cursor_visible()) return ::testing::AssertionFailure() << "cursor hidden";
+  // libvterm keeps bracketed paste to itself, so the bytes tell: off again
+  // after the last time it was turned on.
+  const std::string& raw = s.raw();
+  if (size_t on = raw.rfind("\x1b[?2004h");
+      on != std::string::npos && raw.find("\x1b[?2004l", on) == std::string::npos) {
+    return ::testing::AssertionFailure() << "bracketed paste left on";
+  }
   auto [row, col] = s.screen().cursor();
   if (row != 1 || col != static_cast<int>(kBefore.size()) + 1) {
     return ::testing::AssertionFailure() << "cursor at " << row << "," << col;

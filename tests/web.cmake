@@ -6,10 +6,18 @@ add_vx_test(page_keys_tests SOURCES page_keys_test.cpp LIBS web_keys)
 add_executable(model_screen web/model_screen.cpp)
 target_link_libraries(model_screen PRIVATE calc vx_test_support)
 
+# The core's key codes as JSON, which the key map test checks keymap.js against.
+add_executable(key_table web/key_table.cpp)
+target_link_libraries(key_table PRIVATE console)
+add_test(NAME web_key_table COMMAND key_table ${CMAKE_CURRENT_BINARY_DIR}/key_table.json)
+set_tests_properties(web_key_table PROPERTIES FIXTURES_SETUP vx_key_table)
+
 find_program(NODE_EXECUTABLE node)
 if(NODE_EXECUTABLE)
   add_test(NAME web_keymap COMMAND ${NODE_EXECUTABLE} --test
                                    ${CMAKE_CURRENT_SOURCE_DIR}/web/keymap_test.js)
+  set_tests_properties(web_keymap PROPERTIES FIXTURES_REQUIRED vx_key_table
+                       ENVIRONMENT "VX_KEY_TABLE=${CMAKE_CURRENT_BINARY_DIR}/key_table.json")
 else()
   message(WARNING "node not found: the web page's key map test is not run (make test installs it)")
 endif()

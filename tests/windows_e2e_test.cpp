@@ -305,6 +305,16 @@ TEST_F(WindowsProgram, FunctionKeysFromTheHelpScreen) {
   exit_cleanly();
 }
 
+// Escape, then a digit half a second later: wine's console in a terminal
+// sends that Escape as a key event with no character, and it still counts.
+TEST_F(WindowsProgram, EscapeThenADigitApartOpensHelp) {
+  pane_->keys("Escape");
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(press("1", kF1));
+  ASSERT_TRUE(press("Enter", kEnterKey));
+  exit_cleanly();
+}
+
 // Ctrl+C is a key while the program runs (wine's console reports it as a
 // control event, which the program turns back into the key): as the first
 // key of a field it starts a new number, as any other key would.

@@ -93,6 +93,12 @@ const Row kRows[] = {
     {"CtrlBackspace", down(0x08, 14, u'\x7f', ks::kLeftCtrl), {ch(8)}},
     {"Escape", down(0x1B, 1, u'\x1b'), {ch(27)}},
     {"Tab", down(0x09, 15, u'\t'), {ch(9)}},
+    // The same keys from a console that leaves their character out (wine's
+    // in a terminal sends a lone Escape so).
+    {"EscapeWithoutItsCharacter", down(0x1B, 1, 0), {ch(27)}},
+    {"EnterWithoutItsCharacter", down(0x0D, 28, 0), {ch(13)}},
+    {"TabWithoutItsCharacter", down(0x09, 15, 0), {ch(9)}},
+    {"BackspaceWithoutItsCharacter", down(0x08, 14, 0), {ch(8)}},
     {"ShiftTab", down(0x09, 15, u'\t', ks::kShift), {ext(15)}},
     {"CtrlC", down('C', 46, u'\x03', ks::kLeftCtrl), {ch(3)}},
     {"CtrlSpace", down(0x20, 57, u' ', ks::kLeftCtrl), {ext(3)}},
@@ -108,6 +114,7 @@ const Row kRows[] = {
     // Nothing: key-ups, modifiers and locks alone, keys with no character.
     {"KeyUp", up('A', 30, u'a'), {}},
     {"F1Up", up(0x70, 59, 0), {}},
+    {"EscapeUpWithoutItsCharacter", up(0x1B, 1, 0), {}},
     {"ShiftAlone", down(0x10, 42, 0, ks::kShift), {}},
     {"CtrlAlone", down(0x11, 29, 0, ks::kLeftCtrl), {}},
     {"AltAlone", down(0x12, 56, 0, ks::kLeftAlt), {}},
@@ -146,7 +153,7 @@ class Reader : public ::testing::Test {
   }
 };
 
-constexpr int64_t kWait = KeyReader::kEscapeWaitMs;
+constexpr int64_t kWait = kEscapeWaitMs;
 const KeyEventRecord kEsc = down(0x1B, 1, u'\x1b');
 
 TEST_F(Reader, EscapeThenDigitIsAFunctionKey) {
@@ -171,6 +178,16 @@ TEST_F(Reader, LoneEscapeComesWhenItsWaitIsOver) {
   EXPECT_EQ(advanced(100 + kWait - 1), Keys{});
   EXPECT_EQ(advanced(100 + kWait), Keys{ch(27)});
   EXPECT_EQ(r.deadline(), -1);
+}
+
+// wine's console in a terminal: the Escape with no character, its key-up, and
+// the digit half a second later.
+TEST_F(Reader, EscapeWithoutItsCharacterThenADigit) {
+  at(0, down(0x1B, 1, 0));
+  at(5, up(0x1B, 1, 0));
+  at(500, down('1', 2, u'1'));
+  at(600, up('1', 2, u'1'));
+  EXPECT_EQ(advanced(10 * kWait), Keys{ext(59)});
 }
 
 TEST_F(Reader, DigitAfterTheWaitIsADigit) {

@@ -17,15 +17,18 @@ namespace {
 // write). No keypad or cursor-key mode: the keypad digits stay digits. Mouse
 // reporting off, should a program before us have left it on: its reports
 // would only get in the way of the keys (and in some terminals CSI M is F1).
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l";
+// Bracketed paste on, so that a pasted text is told from typing: the
+// decoder types it and never takes a function key from it.
+constexpr char kEnter[] =
+    "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?2004h";
 // Colours reset, the screen cleared in the terminal's own default colours
-// with the cursor home, autowrap on, main screen back, cursor shown. A
-// terminal without an alternate screen (GNU screen with altscreen off, the
-// Linux console) thus keeps no picture of ours and gives its prompt the top
-// left; on the others the clear falls on the alternate screen, which is left
-// at once. The cursor is shown last because some terminals (libvterm among
+// with the cursor home, autowrap on, bracketed paste off (a shell that wants
+// it asks again), main screen back, cursor shown. A terminal without an
+// alternate screen (GNU screen with altscreen off, the Linux console) thus
+// keeps no picture of ours and gives its prompt the top left; on the others
+// the clear falls on the alternate screen, which is left at once. The cursor is shown last because some terminals (libvterm among
 // them) keep its visibility with the cursor that 1049 saves and restores.
-constexpr char kLeave[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?1049l\x1b[?25h";
+constexpr char kLeave[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?2004l\x1b[?1049l\x1b[?25h";
 // Back to the main screen before entering the alternate one again when we
 // never left it (a resume after SIGSTOP): entering saves the cursor, and a
 // second save would lose the main screen's.

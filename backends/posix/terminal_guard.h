@@ -11,16 +11,16 @@ namespace vx::guard {
 
 // Saves the terminal's modes. False if they cannot be read.
 bool save(int in_fd, int out_fd);
-// Raw mode, the alternate screen, the cursor hidden, autowrap off. Saved
-// modes must exist. Safe to repeat, after a suspend or while engaged (after
-// SIGSTOP and SIGCONT).
+// Raw mode, the alternate screen, the cursor hidden, autowrap off, bracketed
+// paste on. Saved modes must exist. Safe to repeat, after a suspend or while
+// engaged (after SIGSTOP and SIGCONT).
 void engage();
 // Back to the saved modes: colours reset, the screen cleared in the
 // terminal's default colours with the cursor home (all a terminal without an
-// alternate screen keeps), autowrap on, main screen, cursor shown, termios as
-// saved (pending input discarded). Async-signal-safe;
-// does nothing when not engaged. Gives up on the escape sequences when the
-// terminal takes no output for a second.
+// alternate screen keeps), autowrap on, bracketed paste off, main screen,
+// cursor shown, termios as saved (pending input discarded).
+// Async-signal-safe; does nothing when not engaged. Gives up on the escape
+// sequences when the terminal takes no output for a second.
 void restore();
 
 // Installs the handlers for every signal whose default action ends the

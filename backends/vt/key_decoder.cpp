@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/key_rules.h"
 
 namespace vx {
 namespace {
@@ -21,10 +22,11 @@ enum class Base : uint8_t {
 };
 // clang-format on
 
-// Modifier bits, as in xterm's modifier parameter minus one.
-constexpr uint8_t kShift = 1;
-constexpr uint8_t kAlt = 2;
-constexpr uint8_t kCtrl = 4;
+// Modifier bits, as in xterm's modifier parameter minus one: the shared
+// ones, and Meta, which counts as Alt.
+constexpr uint8_t kShift = key_mod::kShift;
+constexpr uint8_t kAlt = key_mod::kAlt;
+constexpr uint8_t kCtrl = key_mod::kCtrl;
 constexpr uint8_t kMeta = 8;
 
 // CSI number ~ (and rxvt's CSI number $ / ^ / @).
@@ -189,13 +191,18 @@ constexpr StKey kStKeys[] = {
     {0, 'K', Base::END},     // Shift+End
 };
 
+// A bracketed paste comes between CSI 200 ~ and CSI 201 ~, once the program
+// has asked the terminal for them.
+constexpr uint32_t kPasteStart = 200;
+constexpr uint32_t kPasteEnd = 201;
+
 // An X10 mouse report is CSI M and three bytes: button, column, row.
 constexpr int kMouseReportBytes = 3;
 
 // Scan codes of the keys that keep their code whatever modifier is held.
 constexpr uint8_t kPlainScan[] = {
-    scan::kUp,     scan::kDown,   scan::kRight, scan::kLeft, scan::kHome, scan::kEnd,
-    scan::kInsert, scan::kDelete, scan::kPgUp,  scan::kPgDn, 15,  // Shift+Tab
+    scan::kUp,     scan::kDown,   scan::kRight, scan::kLeft, scan::kHome,    scan::kEnd,
+    scan::kInsert, scan::kDelete, scan::kPgUp,  scan::kPgDn, scan::kBackTab,
 };
 
 // Parameters above this are no key anyway; capping keeps them from wrapping.
@@ -219,28 +226,22 @@ std::optional<uint8_t> mods_from_param(uint32_t m) {
   return static_cast<uint8_t>((bits & (kShift | kAlt | kCtrl)) | ((bits & kMeta) ? kAlt : 0));
 }
 
-// The PC code: with several modifiers Alt wins over Ctrl, Ctrl over Shift.
+// The PC code of a key with its modifiers.
 KeyPress pc_key(Base base, uint8_t mods) {
   int b = static_cast<int>(base);
-  if (base <= Base::F10) {
-    int first = (mods & kAlt)     ? scan::kAltF1
-                : (mods & kCtrl)  ? scan::kCtrlF1
-                : (mods & kShift) ? scan::kShiftF1
-                                  : scan::kF1;
-    return KeyPress::extended(static_cast<uint8_t>(first + b));
-  }
-  if (base <= Base::F12) {
-    // F11/F12, Shift: 135/136, Ctrl: 137/138, Alt: 139/140.
-    int first = (mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : scan::kF11;
-    return KeyPress::extended(static_cast<uint8_t>(first + b - static_cast<int>(Base::F11)));
-  }
+  if (base <= Base::F12) return function_key(b + 1, mods);
   return KeyPress::extended(kPlainScan[b - static_cast<int>(Base::UP)]);
 }
 
-// Escape and then a digit: F1-F9, and 0 for F10.
+// Escape and then a digit: the shared rule's function key.
 KeyPress escape_digit(uint8_t digit) {
-  return KeyPress::extended(
-      static_cast<uint8_t>(digit == '0' ? scan::kF10 : scan::kF1 + (digit - '1')));
+  return *escape_digit_key(KeyPress::character(digit));
+}
+
+// A control byte that a paste types: Enter, Tab and Backspace as when
+// typed. (Escape starts a sequence, which a paste drops, or its end.)
+bool pasted_control(uint8_t b) {
+  return b == '\r' || b == '\n' || b == '\t' || b == 0x08 || b == 0x7f || b == kEscByte;
 }
 
 bool is_digit(uint8_t b) {
@@ -275,11 +276,15 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_ms, std::vector<KeyPre
 }
 
 void KeyDecoder::advance(int64_t now_ms, std::vector<KeyPress>& out) {
-  if (state_ != State::GROUND && now_ms - last_byte_ms_ >= kEscapeWaitMs) settle(out);
+  if (now_ms - last_byte_ms_ < kEscapeWaitMs) return;
+  if (state_ != State::GROUND) settle(out);
+  // A paste whose end never came (lost, or its start typed by hand) ends
+  // with the silence, so the function keys work again.
+  in_paste_ = false;
 }
 
 int64_t KeyDecoder::deadline() const {
-  return state_ == State::GROUND ? -1 : last_byte_ms_ + kEscapeWaitMs;
+  return state_ == State::GROUND && !in_paste_ ? -1 : last_byte_ms_ + kEscapeWaitMs;
 }
 
 void KeyDecoder::reset() {
@@ -322,6 +327,11 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
           begin_sequence(State::CSI, false);
         } else if (b == 'O') {
           begin_sequence(State::SS3, false);
+        } else if (in_paste_) {
+          // Pasted: an Escape before a character is no key and no Alt, and
+          // Escape then a digit is the digit.
+          to_ground();
+          continue;
         } else if (b == kEscByte) {
           state_ = State::ESC_ESC;
           take();
@@ -377,7 +387,7 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
       case State::LINUX_F:
         if (b >= 0x40 && b <= 0x7e) {
           const FinalKey* k = find_final(kLinuxKeys, b);
-          if (k && !overflowed_) push_key(k->base, 0, alt_, out);
+          if (k && !overflowed_ && !in_paste_) push_key(k->base, 0, alt_, out);
           to_ground();
           return;
         }
@@ -417,11 +427,14 @@ void KeyDecoder::step(uint8_t b, std::vector<KeyPress>& out) {
 void KeyDecoder::ground(uint8_t b, std::vector<KeyPress>& out) {
   bool lf_ends_enter = after_cr_ && last_byte_ms_ - cr_ms_ < kEscapeWaitMs;
   after_cr_ = false;
+  if (in_paste_ && (b < 0x20 || b == 0x7f) && !pasted_control(b)) {
+    return;  // a pasted Ctrl+letter or NUL is not text
+  }
   if (b == kEscByte) {
     state_ = State::ESC;
     held_ = 1;
   } else if (b == 0) {
-    out.push_back(KeyPress::extended(3));  // Ctrl+Space / Ctrl+@, as on a PC
+    out.push_back(KeyPress::extended(scan::kNul));  // Ctrl+Space / Ctrl+@, as on a PC
   } else if (b == 0x08 || b == 0x7f) {
     out.push_back(KeyPress::character(kBackspace));
   } else if (b == '\r') {
@@ -539,6 +552,13 @@ bool KeyDecoder::finish_st(uint8_t final_byte, std::vector<KeyPress>& out) {
 
 void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyPress>& out) {
   bool usable = !overflowed_ && !private_ && !intermediate_ && param_count_ <= kMaxParams;
+  bool one_number = usable && final_byte == '~' && param_count_ == 1;
+  if (in_paste_) {
+    // Inside a paste a sequence is no key, only its end is something.
+    to_ground();
+    if (one_number && params_[0] == kPasteEnd) in_paste_ = false;
+    return;
+  }
   if (usable && final_byte == 'M' && param_count_ == 0 && family_ != KeyFamily::SCO &&
       family_ != KeyFamily::ST) {
     // A mouse report, left on by a program before: its bytes are no keys.
@@ -549,6 +569,10 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyPress>& out) {
   }
   to_ground();
   if (!usable) return;
+  if (one_number && params_[0] == kPasteStart) {
+    in_paste_ = true;
+    return;
+  }
   if (family_ == KeyFamily::SCO && finish_sco(final_byte, out)) return;
   if (family_ == KeyFamily::ST && finish_st(final_byte, out)) return;
   if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
@@ -581,7 +605,7 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyPress>& out) {
 }
 
 void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<KeyPress>& out) {
-  bool usable = !overflowed_ && !private_ && param_count_ <= kMaxParams;
+  bool usable = !overflowed_ && !private_ && param_count_ <= kMaxParams && !in_paste_;
   to_ground();
   if (!usable) return;
   if (const KeypadKey* k = find_final(kKeypadKeys, final_byte)) {
@@ -611,7 +635,7 @@ std::optional<uint8_t> KeyDecoder::letter_mods() const {
 void KeyDecoder::settle(std::vector<KeyPress>& out) {
   switch (state_) {
     case State::ESC:
-      out.push_back(KeyPress::character(kEscape));
+      if (!in_paste_) out.push_back(KeyPress::character(kEscape));
       break;
     case State::ESC_ESC:
       out.push_back(KeyPress::character(kEscape));

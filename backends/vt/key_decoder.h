@@ -6,12 +6,20 @@
 // parsed state (a few saturated numbers), never as a growing buffer, so the
 // decoder has a fixed size whatever arrives. The keys that come out depend
 // only on the bytes, not on how they are split across feed() calls, as long as
-// every gap inside a sequence is shorter than kEscapeWaitMs.
+// every gap inside a sequence or a paste is shorter than kEscapeWaitMs.
 //
 // Escape Escape: the first Escape is an Alt prefix when a sequence follows
 // (rxvt and PuTTY send Alt+F1 as ESC ESC [ 1 1 ~); two Escapes with nothing
 // after them give 27, 27 once the wait is over; any other key after them
 // gives 27 and then that key read after a single Escape.
+//
+// A bracketed paste (CSI 200 ~, the text, CSI 201 ~) is text: its characters
+// come out as typed, Enter, Tab and Backspace included, and nothing in it is a
+// function key. A sequence inside it is dropped whole, other control bytes
+// and an Escape before a character are dropped too (an Escape typed into a
+// field would only start a new number), and Escape then a digit is that
+// digit. A paste whose end does not come ends when no byte arrives for
+// kEscapeWaitMs.
 //
 // Most sequences mean the same key in every terminal. The few that two
 // families send for different keys are read by the family the decoder is
@@ -29,6 +37,7 @@
 
 #include "backends/vt/terminal_traits.h"
 #include "console/key.h"
+#include "console/key_rules.h"
 
 namespace vx {
 
@@ -36,9 +45,9 @@ class KeyDecoder {
  public:
   explicit KeyDecoder(KeyFamily family = KeyFamily::XTERM) : family_(family) {}
 
-  // How long Escape waits for a digit (Escape-digit counts as F1-F10) or for
-  // the rest of a sequence before it is settled.
-  static constexpr int64_t kEscapeWaitMs = 1000;
+  // How long Escape waits for a digit (the shared rule: Escape-digit counts
+  // as F1-F10) or for the rest of a sequence before it is settled.
+  static constexpr int64_t kEscapeWaitMs = vx::kEscapeWaitMs;
   // The most bytes of one unfinished sequence held undecided; a longer
   // sequence is dropped whole (its remaining bytes are swallowed up to its end).
   static constexpr size_t kPendingLimit = 64;
@@ -46,11 +55,12 @@ class KeyDecoder {
   // Bytes that arrived at now_ms; appends the keys they complete to out.
   void feed(std::string_view bytes, int64_t now_ms, std::vector<KeyPress>& out);
   // The clock has reached now_ms: settles whatever waited for a timeout (a
-  // lone Escape becomes code 27; an incomplete sequence is dropped whole).
+  // lone Escape becomes code 27; an incomplete sequence is dropped whole; a
+  // paste without its end is over).
   void advance(int64_t now_ms, std::vector<KeyPress>& out);
   // When advance next has something to settle, or -1 if nothing waits.
   int64_t deadline() const;
-  // Forgets anything half received (the family stays).
+  // Forgets anything half received, a paste too (the family stays).
   void reset();
   KeyFamily family() const { return family_; }
   // Bytes taken in whose key is not decided yet (never above kPendingLimit).
@@ -95,7 +105,10 @@ class KeyDecoder {
   size_t held_ = 0;           // bytes of the unfinished key taken in, undecided
   bool overflowed_ = false;   // the sequence outgrew kPendingLimit: drop it
 
-  // The sequence in progress (kCsi, kSs3, kLinuxF).
+  // Inside a bracketed paste.
+  bool in_paste_ = false;
+
+  // The sequence in progress (CSI, SS3, LINUX_F).
   static constexpr int kMaxParams = 2;
   uint32_t params_[kMaxParams] = {};
   int param_count_ = 0;       // parameters started; saturates above kMaxParams
@@ -104,12 +117,12 @@ class KeyDecoder {
   bool private_ = false;      // a private marker (< = > ?): a reply, never a key
   bool intermediate_ = false;
 
-  // The character in progress (kUtf8).
+  // The character in progress (UTF8).
   uint8_t utf8_[4] = {};
   int utf8_len_ = 0;
   int utf8_need_ = 0;
 
-  // Bytes of a mouse report still to swallow (kMouse).
+  // Bytes of a mouse report still to swallow (MOUSE).
   int mouse_left_ = 0;
 
   // A CR was the last byte: an LF right after it belongs to the same Enter.

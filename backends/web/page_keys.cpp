@@ -1,8 +1,6 @@
 // Page key codes to PC keys, and the Escape-digit rule on top of them.
 #include "backends/web/page_keys.h"
 
-#include <string_view>
-
 #include "console/cp437.h"
 
 namespace vx {
@@ -12,33 +10,16 @@ std::optional<KeyPress> key_from_page_code(int32_t code) {
     if (code < -255) return std::nullopt;
     return KeyPress::extended(static_cast<uint8_t>(-code));
   }
-  if (code == 0) return KeyPress::extended(3);  // Ctrl+Space, as on a PC
+  if (code == 0) return KeyPress::extended(scan::kNul);  // Ctrl+Space, as on a PC
   // Control codes are keys, not the symbols code page 437 draws for them.
   if (code < 32 || code == 127) return KeyPress::character(static_cast<uint8_t>(code));
   if (auto b = cp437_from_unicode(static_cast<char32_t>(code))) return KeyPress::character(*b);
   return std::nullopt;
 }
 
-void PageKeys::settle(std::vector<KeyPress>& out) {
-  if (int64_t until = escape_.deadline(); until >= 0) escape_.advance(until, out);
-}
-
 void PageKeys::take(int32_t code, int64_t at_ms, std::vector<KeyPress>& out) {
   escape_.advance(at_ms, out);
-  std::optional<KeyPress> k = key_from_page_code(code);
-  if (!k) return;
-  bool digit = k->ch >= '0' && k->ch <= '9';
-  if (*k == KeyPress::character(kEscape) || (digit && escape_.deadline() >= 0)) {
-    const char byte = static_cast<char>(k->ch);
-    escape_.feed(std::string_view(&byte, 1), at_ms, out);
-    return;
-  }
-  settle(out);
-  out.push_back(*k);
-}
-
-void PageKeys::advance(int64_t now_ms, std::vector<KeyPress>& out) {
-  escape_.advance(now_ms, out);
+  if (std::optional<KeyPress> k = key_from_page_code(code)) escape_.take(*k, at_ms, out);
 }
 
 }  // namespace vx

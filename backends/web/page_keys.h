@@ -1,6 +1,6 @@
 // Keys from the web page: the page turns each keyboard event into one key
-// code (keymap.js); these turn the codes into PC keys, with the rule that
-// Escape and then a digit within a second counts as a function key.
+// code (keymap.js); these turn the codes into PC keys, with the shared rule
+// that Escape and then a digit within a second counts as a function key.
 // Nothing here needs a browser, so the tests run it natively.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "backends/vt/key_decoder.h"
 #include "console/key.h"
+#include "console/key_rules.h"
 
 namespace vx {
 
@@ -26,16 +26,12 @@ class PageKeys {
   void take(int32_t code, int64_t at_ms, std::vector<KeyPress>& out);
   // The clock has reached now_ms: an Escape that waited a second for a
   // digit is the Escape key after all.
-  void advance(int64_t now_ms, std::vector<KeyPress>& out);
+  void advance(int64_t now_ms, std::vector<KeyPress>& out) { escape_.advance(now_ms, out); }
   // When advance next has something to settle, or -1.
   int64_t deadline() const { return escape_.deadline(); }
 
  private:
-  void settle(std::vector<KeyPress>& out);
-
-  // The terminals' decoder, fed only Escapes and the digits right after
-  // them, so the rule and its timing are the same as on a terminal.
-  KeyDecoder escape_;
+  EscapeDigitRule escape_;
 };
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/key_rules.h"
 
 namespace vx {
 namespace {
@@ -22,20 +23,16 @@ bool shift_held(uint32_t s) {
   return (s & keystate::kShift) != 0;
 }
 
+// The modifiers a control-key state holds.
+uint8_t mods_of(uint32_t s) {
+  return static_cast<uint8_t>((alt_held(s) ? key_mod::kAlt : 0) |
+                              (ctrl_held(s) ? key_mod::kCtrl : 0) |
+                              (shift_held(s) ? key_mod::kShift : 0));
+}
+
 // The extended key a virtual-key code names, if it is one of those.
 std::optional<uint8_t> extended_scan(uint16_t code, uint32_t s) {
-  if (code >= vk::kF1 && code <= vk::kF10) {
-    int first = alt_held(s)     ? scan::kAltF1
-                : ctrl_held(s)  ? scan::kCtrlF1
-                : shift_held(s) ? scan::kShiftF1
-                                : scan::kF1;
-    return static_cast<uint8_t>(first + (code - vk::kF1));
-  }
-  if (code > vk::kF10 && code <= vk::kF12) {
-    // F11/F12; Shift: 135/136, Ctrl: 137/138, Alt: 139/140.
-    int first = alt_held(s) ? 139 : ctrl_held(s) ? 137 : shift_held(s) ? 135 : scan::kF11;
-    return static_cast<uint8_t>(first + (code - vk::kF10 - 1));
-  }
+  if (code >= vk::kF1 && code <= vk::kF12) return function_key(code - vk::kF1 + 1, mods_of(s)).scan;
   switch (code) {
     case vk::kUp:
       return scan::kUp;
@@ -62,6 +59,20 @@ std::optional<uint8_t> extended_scan(uint16_t code, uint32_t s) {
   }
 }
 
+// The control character of Escape, Enter, Tab and Backspace, which stand for
+// it whatever the console put in the event; 0 for any other key.
+char16_t control_char_of(uint16_t code) {
+  switch (code) {
+    case vk::kEscape:
+    case vk::kReturn:
+    case vk::kTab:
+    case vk::kBack:
+      return static_cast<char16_t>(code);  // their codes are their characters
+    default:
+      return 0;
+  }
+}
+
 // The keys of one press, before the repeat count.
 void one_press(const KeyEventRecord& e, std::vector<KeyPress>& out) {
   if (auto s = extended_scan(e.vk, e.state)) {
@@ -71,23 +82,26 @@ void one_press(const KeyEventRecord& e, std::vector<KeyPress>& out) {
   bool alt = alt_held(e.state);
   bool ctrl = ctrl_held(e.state);
   if (ctrl && !alt && (e.vk == vk::kSpace || (e.vk == '2' && e.ch == 0))) {
-    out.push_back(KeyPress::extended(3));  // Ctrl+Space, Ctrl+@: NUL, as on a PC
+    out.push_back(KeyPress::extended(scan::kNul));  // Ctrl+Space, Ctrl+@, as on a PC
     return;
   }
   if (e.vk == vk::kTab && shift_held(e.state)) {
-    out.push_back(KeyPress::extended(15));
+    out.push_back(KeyPress::extended(scan::kBackTab));
     return;
   }
-  if (e.ch == 0) return;  // a modifier, a lock key, or a key with no character
+  // Some consoles leave out the character of a key that has one (wine's in a
+  // terminal sends a lone Escape so): the virtual key says which it is.
+  const char16_t typed = e.ch != 0 ? e.ch : control_char_of(e.vk);
+  if (typed == 0) return;  // a modifier, a lock key, or a key with no character
   // Surrogates: nothing outside the first plane has a glyph in code page 437.
-  if (e.ch >= 0xD800 && e.ch <= 0xDFFF) return;
+  if (typed >= 0xD800 && typed <= 0xDFFF) return;
   std::optional<uint8_t> c;
-  if (e.ch == 0x7f) {
+  if (typed == 0x7f) {
     c = kBackspace;  // Ctrl+Backspace
-  } else if (e.ch < 0x20) {
-    c = static_cast<uint8_t>(e.ch);  // Enter, Tab, Escape, Backspace, Ctrl+letter
+  } else if (typed < 0x20) {
+    c = static_cast<uint8_t>(typed);  // Enter, Tab, Escape, Backspace, Ctrl+letter
   } else {
-    c = cp437_from_unicode(e.ch);
+    c = cp437_from_unicode(typed);
   }
   if (!c) return;
   // Alt alone with a character is a terminal's Escape prefix; with Ctrl it

@@ -63,7 +63,8 @@ inline constexpr uint16_t kF12 = 0x7B;
 //   Delete as 0 plus the PC scan code, whatever modifier is held;
 // - characters in code page 437 (none where it has no glyph), Backspace as 8
 //   (Ctrl+Backspace's 127 too), Enter as 13, Shift+Tab as 0 plus 15 and
-//   Ctrl+Space or Ctrl+@ as 0 plus 3;
+//   Ctrl+Space or Ctrl+@ as 0 plus 3; Escape, Enter, Tab and Backspace by
+//   their virtual key when the event carries no character;
 // - Alt with a character as Escape and that character, since a terminal sends
 //   Alt+key so (Escape then a digit then counts as a function key); AltGr
 //   (Ctrl and Alt together) types its character as it is;

@@ -41,7 +41,8 @@ bool dec_mode_allowed(char final, const std::string& params) {
   if (final == 'l' && (params == "9" || params == "1000" || params == "1002" || params == "1003")) {
     return true;  // mouse reporting off
   }
-  return (final == 'h' || final == 'l') && (params == "7" || params == "25" || params == "1049");
+  return (final == 'h' || final == 'l') &&
+         (params == "7" || params == "25" || params == "1049" || params == "2004");
 }
 
 bool csi_allowed(char final, const std::string& params, const OutputRules& rules) {

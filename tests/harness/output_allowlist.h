@@ -16,8 +16,8 @@ struct OutputRules {
   // ECH and EL 0, which the renderer sends only where the terminal erases in
   // the current colours.
   bool erase_in_colour = true;
-  // The program's own: DEC modes 7, 25 and 1049 set and reset, the mouse
-  // modes 9, 1000, 1002 and 1003 reset, and BEL.
+  // The program's own: DEC modes 7, 25, 1049 and 2004 (bracketed paste) set
+  // and reset, the mouse modes 9, 1000, 1002 and 1003 reset, and BEL.
   bool terminal_setup = false;
   // The colour codes the SGRs may hold: 30-37, 40-47 and 90-97; or 38;5;n
   // and 48;5;n with n of the fixed colours 16-255; or 38;2;r;g;b and

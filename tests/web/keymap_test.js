@@ -3,6 +3,7 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
+const fs = require("fs");
 const path = require("path");
 const { keyCode, textCodes } = require(path.join(__dirname, "../../backends/web/page/keymap.js"));
 
@@ -22,6 +23,9 @@ const cases = [
   ["digit", { key: "7", code: "Digit7" }, 55],
   ["point", { key: ".", code: "Period" }, 46],
   ["number pad point under a comma layout", { key: ",", code: "NumpadDecimal" }, 46],
+  ["number pad point in an older browser", { key: "Decimal", code: "NumpadDecimal" }, 46],
+  ["number pad point with NumLock off is Delete", { key: "Delete", code: "NumpadDecimal" }, -83],
+  ["a typed comma stays a comma", { key: ",", code: "Comma" }, 44],
   ["letter", { key: "a", code: "KeyA" }, 97],
   ["capital", { key: "Q", shiftKey: true }, 81],
   ["space", { key: " " }, 32],
@@ -69,4 +73,30 @@ test("text that arrives whole", () => {
   assert.deepStrictEqual(textCodes("29\r\n1\n"), [50, 57, 13, 49, 13]);
   assert.deepStrictEqual(textCodes("a\u0007b\tc"), [97, 98, 9, 99]);
   assert.deepStrictEqual(textCodes(""), []);
+});
+
+// The codes the core gives every backend (tests/web/key_table.cpp prints
+// them; ctest names the file in VX_KEY_TABLE): the page must send the same.
+const tableFile = process.env.VX_KEY_TABLE;
+const noTable = !tableFile && process.env.CI !== "true";
+test("the core's codes for the function keys and the editing keys", {
+  skip: noTable && "VX_KEY_TABLE is not set (ctest sets it)",
+}, () => {
+  assert.ok(tableFile, "VX_KEY_TABLE is not set");
+  const table = JSON.parse(fs.readFileSync(tableFile, "utf8"));
+  for (let n = 1; n <= 10; ++n) {
+    for (let mods = 0; mods < 8; ++mods) {
+      const e = { key: `F${n}`, shiftKey: !!(mods & 1), altKey: !!(mods & 2), ctrlKey: !!(mods & 4) };
+      assert.strictEqual(keyCode(e), -table.function[n - 1][mods], JSON.stringify(e));
+    }
+  }
+  const named = [
+    ["ArrowUp", "up"], ["ArrowDown", "down"], ["ArrowLeft", "left"], ["ArrowRight", "right"],
+    ["Home", "home"], ["End", "end"], ["PageUp", "page_up"], ["PageDown", "page_down"],
+    ["Insert", "insert"], ["Delete", "delete"],
+  ];
+  for (const [key, name] of named) {
+    assert.strictEqual(keyCode({ key }), -table.keys[name], key);
+  }
+  assert.strictEqual(keyCode({ key: "Tab", shiftKey: true }), -table.keys.back_tab, "Shift+Tab");
 });

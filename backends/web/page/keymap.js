@@ -52,11 +52,17 @@
       if (e.altKey && !e.ctrlKey && code < 0) return null;
       return code;
     }
-    const cps = codePoints(key);
-    if (cps.length !== 1 || cps[0] < 32 || cps[0] === 127) return null;  // a name, not a character
-    let cp = cps[0];
-    // The point on the number pad, whatever the layout puts there.
-    if (e.code === "NumpadDecimal") cp = 46;
+    let cp;
+    if (e.code === "NumpadDecimal" || key === "Decimal") {
+      // The point on the number pad types a point, whatever the layout puts
+      // there (a comma in many locales; "Decimal" in older browsers). With
+      // NumLock off the key is Delete, which NAMED has taken above.
+      cp = 46;
+    } else {
+      const cps = codePoints(key);
+      if (cps.length !== 1 || cps[0] < 32 || cps[0] === 127) return null;  // a name, not a character
+      cp = cps[0];
+    }
     if (e.ctrlKey && !e.altKey) {
       if (e.shiftKey) return null;
       if (cp === 32 || cp === 64) return 0;  // Ctrl+Space, Ctrl+@
