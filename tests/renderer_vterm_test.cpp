@@ -19,6 +19,7 @@
 #include "backends/vt/renderer.h"
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "console/window_layout.h"
 #include "tests/harness/emulator.h"
 #include "tests/harness/output_allowlist.h"
 #include "tests/harness/screen_match.h"
@@ -76,7 +77,7 @@ TerminalTraits traits(bool erase_in_colour, ColourForm form = ColourForm::ANSI16
 
 ::testing::AssertionResult shows(const Emulator& emu, const Screen& s,
                                  ColourForm form = ColourForm::ANSI16) {
-  return test::shows_screen(emu, s, {.blank_foreground = true, .colours = form});
+  return test::shows_screen(emu, s, {.colours = form});
 }
 
 ::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_colour = true,
@@ -258,23 +259,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RendererRandom,
                                   (p.param.erase_in_colour ? "" : "_no_erase") + form;
                          });
 
-// The notice's text with all blanks taken out, row after row.
-std::string notice_letters(const Emulator& emu) {
-  std::string s;
-  for (int r = 1; r <= emu.rows(); ++r) {
-    for (int c = 1; c <= emu.cols(); ++c) {
-      TermCell cell = emu.cell(r, c);
-      if (cell.chars != U" ") s += cell.utf8();
-    }
-  }
-  return s;
-}
-
-std::string without_blanks(std::string s) {
-  std::erase(s, ' ');
-  return s;
-}
-
 bool all_default_colours(const Emulator& emu) {
   for (int r = 1; r <= emu.rows(); ++r)
     for (int c = 1; c <= emu.cols(); ++c) {
@@ -301,27 +285,13 @@ TEST(RendererResize, TooSmallShowsANoticeAndTheScreenComesBack) {
     rig.resize(small.rows, small.cols);
     std::string out = rig.frame(s);
     EXPECT_TRUE(only_allowed(out));
-    std::string message = "Veltranox needs a window of at least 80x24; this one is " +
-                          std::to_string(small.cols) + "x" + std::to_string(small.rows) + ".";
-    std::string letters = notice_letters(rig.emu);
-    // Laid out in reading order, clipped to the window but not garbled.
-    EXPECT_FALSE(letters.empty());
-    EXPECT_TRUE(without_blanks(message).starts_with(letters)) << letters;
-    if (small.rows * small.cols >= 80) {
-      EXPECT_EQ(letters, without_blanks(message));
-    }
-    if (small.cols >= 10) {
-      // Every word fits across: the rows hold whole words, in order.
-      std::string joined;
-      for (int r = 1; r <= rig.emu.rows(); ++r) {
-        std::string row = rig.emu.row_text(r);
-        row.erase(row.find_last_not_of(' ') + 1);
-        if (row.empty()) break;
-        if (!joined.empty()) joined += ' ';
-        joined += row;
-      }
-      EXPECT_TRUE(message.starts_with(joined)) << joined;
-      EXPECT_TRUE(joined.size() == message.size() || message[joined.size()] == ' ') << joined;
+    // The core's notice, line by line from the top left, and nothing else.
+    std::vector<std::string> lines = too_small_notice(small.rows, small.cols);
+    EXPECT_FALSE(lines.empty());
+    for (int r = 1; r <= small.rows; ++r) {
+      std::string want = r <= static_cast<int>(lines.size()) ? lines[r - 1] : "";
+      want.resize(static_cast<size_t>(small.cols), ' ');
+      EXPECT_EQ(rig.emu.row_text(r), want) << "row " << r;
     }
     EXPECT_TRUE(all_default_colours(rig.emu));
 
@@ -827,7 +797,7 @@ TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
   std::vector<int> bgs = tmux_row_backgrounds(rows[11], bg);
   ASSERT_EQ(bgs.size(), 80u) << rows[11];
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(bgs[c - 1], 4) << "row 12, column " << c;
-  EXPECT_EQ(without_blanks(rows[11]).find('x'), std::string::npos) << rows[11];
+  EXPECT_EQ(rows[11].find('x'), std::string::npos) << rows[11];
 }
 
 }  // namespace
