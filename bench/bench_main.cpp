@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/least_bytes.h"
 #include "bench/proc_stats.h"
 #include "bench/pty_program.h"
 #include "bench/report.h"
@@ -87,12 +88,16 @@ struct Step {
   Answer answer;
   double ms = 0;
   Snapshot before, after;
+  TerminalState state;  // the terminal's pen and cursor before the key
+  size_t least = 0;
+  std::optional<SyscallCalls> calls;  // in a traced session
 };
 
 struct Session {
   std::string error;
   Answer first;
   Snapshot first_screen;
+  size_t first_least = 0;
   std::vector<Step> steps;
   long hwm_kib = 0;
   const Step* find(const std::string& name) const {
@@ -125,7 +130,15 @@ double until_waiting_again(PtyProgram& p, std::string_view input, Answer& got, m
   return micros(t0, t1) / 1000;
 }
 
-Session run_session(const Contestant& who, const Options& o) {
+Snapshot blank_screen() {
+  test::Emulator emu(PtyProgram::kRows, PtyProgram::kCols);
+  return Snapshot::of(emu);
+}
+
+// One session of keys. Traced, strace counts the system calls of each key
+// (attached before the key is written, detached once its answer is in); the
+// times are then not representative, and Insert is timed like the others.
+Session run_session(const Contestant& who, const Options& o, bool traced = false) {
   Session r;
   microseconds quiet(o.quiet_ms * 1000);
   PtyProgram p(who);
@@ -135,25 +148,33 @@ Session run_session(const Contestant& who, const Options& o) {
   }
   r.first = p.collect(p.started_at(), quiet, microseconds(5'000'000));
   r.first_screen = Snapshot::of(p.screen());
+  r.first_least = least_bytes(blank_screen(), TerminalState{}, r.first_screen);
   if (r.first.bytes == 0) {
     r.error = who.label + " wrote nothing";
     return r;
   }
   auto step = [&](const std::string& name, std::string_view input) {
-    Step s{name, {}, 0, Snapshot::of(p.screen()), {}};
+    Step s{name, {}, 0, Snapshot::of(p.screen()), {}, state_of(p.screen()), 0, std::nullopt};
+    SyscallCount count;
+    bool counting = traced && count.start(p.pid());
     s.answer = p.answer(input, quiet);
+    if (counting) s.calls = count.stop();
     s.ms = s.answer.last_us / 1000;
     s.after = Snapshot::of(p.screen());
+    s.least = least_bytes(s.before, s.state, s.after);
     r.steps.push_back(std::move(s));
   };
   // The first key replaces the field's text; the keys after it edit.
   step("first key", "5");
   step("digit", "7");
   step("Left", arrow(p, 'D'));
-  {
-    Step s{"Insert", {}, 0, Snapshot::of(p.screen()), {}};
+  if (traced) {
+    step("Insert", kInsert);
+  } else {
+    Step s{"Insert", {}, 0, Snapshot::of(p.screen()), {}, state_of(p.screen()), 0, std::nullopt};
     s.ms = until_waiting_again(p, kInsert, s.answer, quiet);
     s.after = Snapshot::of(p.screen());
+    s.least = least_bytes(s.before, s.state, s.after);
     r.steps.push_back(std::move(s));
   }
   step("Backspace", kBackspace);
@@ -168,12 +189,8 @@ Session run_session(const Contestant& who, const Options& o) {
   return r;
 }
 
-Snapshot blank_screen() {
-  test::Emulator emu(PtyProgram::kRows, PtyProgram::kCols);
-  return Snapshot::of(emu);
-}
-
-void add_session_rows(Report& report, const Session& ours, const Session& other, bool first) {
+void add_session_rows(Report& report, const Session& ours, const Session& other, bool first,
+                      bool with_calls) {
   static const Snapshot blank = blank_screen();
   report.row("start to first complete main screen", Unit::MILLIS)
       .ours.add(ours.first.last_us / 1000);
@@ -182,6 +199,7 @@ void add_session_rows(Report& report, const Session& ours, const Session& other,
   Row& frame = report.row("first frame (everything written up to it)", Unit::BYTES);
   if (first) frame.note = least_note(blank, ours.first_screen);
   frame.ours.add(static_cast<double>(ours.first.bytes));
+  frame.least.add(static_cast<double>(ours.first_least));
   frame.peer.add(static_cast<double>(other.first.bytes));
   struct Shown {
     const char* step;
@@ -197,17 +215,47 @@ void add_session_rows(Report& report, const Session& ours, const Session& other,
     if (first) bytes.note = least_note(a->before, a->after);
     bytes.ours.add(static_cast<double>(a->answer.bytes));
     bytes.peer.add(static_cast<double>(b->answer.bytes));
+    bytes.least.add(static_cast<double>(a->least));
     std::string time_label =
         std::string(s.label) + (std::string(s.step) == "Insert" ? ": time until waiting again (a)"
                                                                 : ": time to last byte");
     Row& time = report.row(time_label, Unit::MILLIS);
     time.ours.add(a->ms);
     time.peer.add(b->ms);
+    if (with_calls) {
+      // Filled from the traced sessions (add_call_rows).
+      report.row(std::string(s.label) + ": write(2) calls (b)", Unit::COUNT);
+      report.row(std::string(s.label) + ": system calls (b)", Unit::COUNT);
+    }
   }
   report.row("peak resident memory (VmHWM), one session", Unit::KIB)
       .ours.add(static_cast<double>(ours.hwm_kib));
   report.row("peak resident memory (VmHWM), one session", Unit::KIB)
       .peer.add(static_cast<double>(other.hwm_kib));
+}
+
+// The system calls of each key, from sessions run under strace.
+void add_call_rows(Report& report, const Session& ours, const Session& other) {
+  for (const char* label : {"digit typed in a field", "Left in a field", "Insert in a field",
+                            "Backspace in a field", "whole redraw (Enter on the result)"}) {
+    std::string step = std::string(label) == "digit typed in a field" ? "digit"
+                       : std::string(label) == "Left in a field"      ? "Left"
+                       : std::string(label) == "Insert in a field"    ? "Insert"
+                       : std::string(label) == "Backspace in a field" ? "Backspace"
+                                                                      : "redraw";
+    const Step* a = ours.find(step);
+    const Step* b = other.find(step);
+    Row& writes = report.row(std::string(label) + ": write(2) calls (b)", Unit::COUNT);
+    Row& calls = report.row(std::string(label) + ": system calls (b)", Unit::COUNT);
+    if (a && a->calls) {
+      writes.ours.add(static_cast<double>(a->calls->writes));
+      calls.ours.add(static_cast<double>(a->calls->total));
+    }
+    if (b && b->calls) {
+      writes.peer.add(static_cast<double>(b->calls->writes));
+      calls.peer.add(static_cast<double>(b->calls->total));
+    }
+  }
 }
 
 void check_session(ScreenCheck& check, const std::string& who, const Session& ours,
@@ -243,9 +291,9 @@ IdleFigures run_idle(const Contestant& a, const Contestant& b, const Options& o)
     std::this_thread::sleep_for(std::chrono::seconds(o.idle_seconds));
     for (int i = 0; i < 2; ++i) after[i] = sample(progs[i].pid());
     for (int i = 0; i < 2; ++i) {
-      std::optional<long> calls = traced[i] ? counts[i].stop() : std::nullopt;
+      std::optional<SyscallCalls> calls = traced[i] ? counts[i].stop() : std::nullopt;
       if (calls) {
-        f.syscalls[i].add(static_cast<double>(*calls));
+        f.syscalls[i].add(static_cast<double>(calls->total));
       } else {
         f.strace_ok = false;
       }
@@ -271,7 +319,11 @@ struct TransferRun {
   // The two screens of each loop and the bytes each step took when learnt.
   Snapshot digit_screen, reset_screen, help_screen, main_screen;
   size_t digit_bytes = 0, reset_bytes = 0, help_bytes = 0, main_bytes = 0;
+  // The least each learnt step takes, from the terminal's state before it.
+  size_t reset_least = 0, help_least = 0, main_least = 0;
   Series f5_ms, f5_bytes, trip_ms, trip_bytes;
+  // Under strace, after the loops: per F5, per trip.
+  Series f5_writes, f5_calls, trip_writes, trip_calls;
   long rss_before_f5 = 0, rss_after_f5 = 0, rss_before_help = 0, rss_after_help = 0;
   long hwm = 0;
 };
@@ -281,14 +333,25 @@ long rss_of(const PtyProgram& p) {
   return s ? s->rss_kib : 0;
 }
 
-void learn(TransferRun& t, std::string_view key1, std::string_view key2, Snapshot& s1, size_t& b1,
-           Snapshot& s2, size_t& b2, microseconds quiet) {
+// The two steps of a loop, learnt: the screen after each, its bytes, and
+// the least it takes from the screen and the terminal's state before it.
+struct Learnt {
+  Snapshot* screen;
+  size_t* bytes;
+  size_t* least;
+};
+
+void learn(TransferRun& t, std::string_view key1, std::string_view key2, Learnt first,
+           Learnt second, microseconds quiet) {
   // Twice: the second round is the one that repeats.
   for (int round = 0; round < 2; ++round) {
-    b1 = t.p->answer(key1, quiet).bytes;
-    s1 = Snapshot::of(t.p->screen());
-    b2 = t.p->answer(key2, quiet).bytes;
-    s2 = Snapshot::of(t.p->screen());
+    for (auto [key, l] : {std::pair{key1, first}, std::pair{key2, second}}) {
+      Snapshot before = Snapshot::of(t.p->screen());
+      TerminalState state = state_of(t.p->screen());
+      *l.bytes = t.p->answer(key, quiet).bytes;
+      *l.screen = Snapshot::of(t.p->screen());
+      if (l.least) *l.least = least_bytes(before, state, *l.screen);
+    }
   }
 }
 
@@ -299,7 +362,8 @@ void start_transfers(TransferRun& t, const Options& o) {
     t.error = t.who.label + " wrote nothing";
     return;
   }
-  learn(t, "5", kF5, t.digit_screen, t.digit_bytes, t.reset_screen, t.reset_bytes, quiet);
+  learn(t, "5", kF5, {&t.digit_screen, &t.digit_bytes, nullptr},
+        {&t.reset_screen, &t.reset_bytes, &t.reset_least}, quiet);
   t.rss_before_f5 = rss_of(*t.p);
 }
 
@@ -319,8 +383,8 @@ void f5_rounds(TransferRun& t, int n) {
 void start_help(TransferRun& t, const Options& o) {
   if (!t.error.empty()) return;
   t.rss_after_f5 = rss_of(*t.p);
-  learn(t, kF1, kEnterKey, t.help_screen, t.help_bytes, t.main_screen, t.main_bytes,
-        microseconds(o.quiet_ms * 1000));
+  learn(t, kF1, kEnterKey, {&t.help_screen, &t.help_bytes, &t.help_least},
+        {&t.main_screen, &t.main_bytes, &t.main_least}, microseconds(o.quiet_ms * 1000));
   t.rss_before_help = rss_of(*t.p);
 }
 
@@ -337,9 +401,48 @@ void help_rounds(TransferRun& t, int n) {
   }
 }
 
+// A few rounds of each loop with strace counting the system calls of the
+// keys measured (F5; F1 and Enter).
+void trace_transfers(TransferRun& t, int rounds) {
+  auto counted = [&](std::string_view key, const Snapshot& want, size_t bytes,
+                     std::optional<SyscallCalls>& calls) {
+    SyscallCount count;
+    bool counting = count.start(t.p->pid());
+    Answer a;
+    bool ok = t.p->answer_until(key, want, bytes, a, milliseconds(3000));
+    if (counting) calls = count.stop();
+    return ok;
+  };
+  for (int i = 0; i < rounds && t.error.empty(); ++i) {
+    Answer a;
+    std::optional<SyscallCalls> c;
+    if (!t.p->answer_until("5", t.digit_screen, t.digit_bytes, a, milliseconds(3000)) ||
+        !counted(kF5, t.reset_screen, t.reset_bytes, c)) {
+      t.error = t.who.label + ": a traced F5 did not show its screen";
+      return;
+    }
+    if (c) {
+      t.f5_writes.add(static_cast<double>(c->writes));
+      t.f5_calls.add(static_cast<double>(c->total));
+    }
+  }
+  for (int i = 0; i < rounds && t.error.empty(); ++i) {
+    std::optional<SyscallCalls> in, out;
+    if (!counted(kF1, t.help_screen, t.help_bytes, in) ||
+        !counted(kEnterKey, t.main_screen, t.main_bytes, out)) {
+      t.error = t.who.label + ": a traced help trip did not show its screen";
+      return;
+    }
+    if (in && out) {
+      t.trip_writes.add(static_cast<double>(in->writes + out->writes));
+      t.trip_calls.add(static_cast<double>(in->total + out->total));
+    }
+  }
+}
+
 void finish_transfers(TransferRun& t) {
   if (!t.p) return;
-  t.rss_after_help = rss_of(*t.p);
+  if (t.rss_after_help == 0) t.rss_after_help = rss_of(*t.p);
   if (auto s = sample(t.p->pid())) t.hwm = s->hwm_kib;
   t.p->stop();
 }
@@ -359,7 +462,13 @@ void run_transfers(TransferRun (&runs)[2], const Options& o) {
     for (auto& t : runs) help_rounds(t, std::min(kSlice, o.transfers - done));
   }
   progress("\n");
-  for (auto& t : runs) finish_transfers(t);
+  for (auto& t : runs) {
+    if (t.error.empty() && t.p) {
+      t.rss_after_help = rss_of(*t.p);
+      trace_transfers(t, std::min(o.reps, 5));
+    }
+    finish_transfers(t);
+  }
 }
 
 // ---- Colour forms: the bytes of each form beside ncurses ----
@@ -375,28 +484,37 @@ struct FormRun {
   bool same_colours;  // both write the same colour values: screens comparable
 };
 
-// The figures in bytes of one program in one form, medians of a few runs
-// (they do not vary).
+// The figures in bytes of one program in one form, and the least each
+// change takes there, medians of a few runs (they do not vary).
 struct FormBytes {
-  std::vector<std::pair<std::string, Series>> rows;
-  Series& row(const std::string& name) {
-    for (auto& [n, s] : rows)
-      if (n == name) return s;
-    rows.emplace_back(name, Series{});
-    return rows.back().second;
+  struct Figure {
+    std::string name;
+    Series bytes, least;
+  };
+  std::vector<Figure> rows;
+  Figure& row(const std::string& name) {
+    for (Figure& f : rows)
+      if (f.name == name) return f;
+    rows.push_back(Figure{name, {}, {}});
+    return rows.back();
   }
 };
 
 void add_form_bytes(FormBytes& f, const Session& s, TransferRun& t) {
-  f.row("first frame").add(static_cast<double>(s.first.bytes));
+  auto add = [&f](const std::string& name, size_t bytes, size_t least) {
+    FormBytes::Figure& fig = f.row(name);
+    fig.bytes.add(static_cast<double>(bytes));
+    fig.least.add(static_cast<double>(least));
+  };
+  add("first frame", s.first.bytes, s.first_least);
   for (const char* step : {"digit", "Left", "Backspace", "redraw"}) {
     if (const Step* st = s.find(step)) {
-      f.row(std::string(step) == "redraw" ? "whole redraw" : std::string(step) + " in a field")
-          .add(static_cast<double>(st->answer.bytes));
+      add(std::string(step) == "redraw" ? "whole redraw" : std::string(step) + " in a field",
+          st->answer.bytes, st->least);
     }
   }
-  f.row("F5, per transfer").add(static_cast<double>(t.reset_bytes));
-  f.row("help and back, per trip").add(static_cast<double>(t.help_bytes + t.main_bytes));
+  add("F5, per transfer", t.reset_bytes, t.reset_least);
+  add("help and back, per trip", t.help_bytes + t.main_bytes, t.help_least + t.main_least);
 }
 
 std::string run_forms(const Options& o, ScreenCheck& check, std::vector<std::string>& errors) {
@@ -439,16 +557,21 @@ std::string run_forms(const Options& o, ScreenCheck& check, std::vector<std::str
   progress("\n");
   std::ostringstream md;
   md << "| figure (bytes) |";
-  for (const FormRun& f : forms) md << " " << f.name << ": ours | ncurses |";
+  for (const FormRun& f : forms) md << " " << f.name << ": ours | least | ours / least | ncurses |";
   md << "\n|---|";
-  for (size_t i = 0; i < forms.size(); ++i) md << "---:|---:|";
+  for (size_t i = 0; i < forms.size(); ++i) md << "---:|---:|---:|---:|";
   md << "\n";
   for (size_t r = 0; r < figures[0].first.rows.size(); ++r) {
-    const std::string& name = figures[0].first.rows[r].first;
+    const std::string& name = figures[0].first.rows[r].name;
     md << "| " << name << " |";
     for (auto& [ours, peer] : figures) {
-      md << " " << format_value(ours.row(name).median(), Unit::BYTES) << " | "
-         << format_value(peer.row(name).median(), Unit::BYTES) << " |";
+      const FormBytes::Figure& a = ours.row(name);
+      double least = a.least.median();
+      char ratio[32] = "";
+      if (least > 0) std::snprintf(ratio, sizeof ratio, "%.2f", a.bytes.median() / least);
+      md << " " << format_value(a.bytes.median(), Unit::BYTES) << " | "
+         << format_value(least, Unit::BYTES) << " | " << ratio << " | "
+         << format_value(peer.row(name).bytes.median(), Unit::BYTES) << " |";
     }
     md << "\n";
   }
@@ -527,10 +650,20 @@ int run(const Options& o) {
       if (!s->error.empty()) errors.push_back(s->error);
     }
     if (!a.error.empty() || !b.error.empty() || !c.error.empty()) continue;
-    add_session_rows(report, a, b, rep == 0);
-    add_session_rows(tmux_report, a, c, rep == 0);
+    add_session_rows(report, a, b, rep == 0, true);
+    add_session_rows(tmux_report, a, c, rep == 0, false);
     check_session(check, "ncurses", a, b);
     check_session(check, "ncurses (tmux-256color)", a, c);
+  }
+  progress("\n");
+  for (int rep = 0; rep < std::min(o.reps, 5); ++rep) {
+    progress("\rsessions under strace: %d/%d ", rep + 1, std::min(o.reps, 5));
+    Session a = run_session(ours, o, true);
+    Session b = run_session(peer, o, true);
+    for (const Session* s : {&a, &b}) {
+      if (!s->error.empty()) errors.push_back("under strace: " + s->error);
+    }
+    if (a.error.empty() && b.error.empty()) add_call_rows(report, a, b);
   }
   progress("\n");
 
@@ -564,6 +697,11 @@ int run(const Options& o) {
   both(n + " x F5: bytes per transfer", Unit::BYTES, [](TransferRun& t) { return t.f5_bytes; });
   report.row(n + " x F5: bytes per transfer", Unit::BYTES).note =
       least_note(runs[0].digit_screen, runs[0].reset_screen);
+  report.row(n + " x F5: bytes per transfer", Unit::BYTES)
+      .least.add(static_cast<double>(runs[0].reset_least));
+  both("F5: write(2) calls per transfer (b)", Unit::COUNT,
+       [](TransferRun& t) { return t.f5_writes; });
+  both("F5: system calls per transfer (b)", Unit::COUNT, [](TransferRun& t) { return t.f5_calls; });
   both(n + " x F5: resident memory before", Unit::KIB,
        [&](TransferRun& t) { return one(static_cast<double>(t.rss_before_f5)); });
   both(n + " x F5: resident memory growth", Unit::KIB,
@@ -575,6 +713,12 @@ int run(const Options& o) {
   report.row(n + " x help and back: bytes per trip", Unit::BYTES).note =
       "in: " + least_note(runs[0].main_screen, runs[0].help_screen) +
       "; out: " + least_note(runs[0].help_screen, runs[0].main_screen);
+  report.row(n + " x help and back: bytes per trip", Unit::BYTES)
+      .least.add(static_cast<double>(runs[0].help_least + runs[0].main_least));
+  both("help and back: write(2) calls per trip (b)", Unit::COUNT,
+       [](TransferRun& t) { return t.trip_writes; });
+  both("help and back: system calls per trip (b)", Unit::COUNT,
+       [](TransferRun& t) { return t.trip_calls; });
   both(n + " x help and back: resident memory growth", Unit::KIB, [&](TransferRun& t) {
     return one(static_cast<double>(t.rss_after_help - t.rss_before_help));
   });
@@ -609,13 +753,21 @@ int run(const Options& o) {
   md << "(a) Insert changes nothing on the screen, so neither program writes anything; its time "
         "is from the key to the program blocking again (a new voluntary context switch in "
         "/proc).\n";
-  md << "(b) Counted by strace -c, attached to the program for the window.\n\n";
+  md << "(b) Counted by strace -c, attached to the program for the window, or for each key (in "
+     << std::min(o.reps, 5)
+     << " sessions and loop rounds of their own, whose times are not counted): write(2) calls "
+        "are those of write, writev, pwrite64 and pwritev; system calls, all of them, the wait "
+        "that the key ends included.\n\n";
   md << "Times run from the write of the key (or the fork, for start-up) to the last byte "
         "before "
      << o.quiet_ms
      << " ms of silence; in the transfer loops, to the byte that completes the expected "
-        "screen. \"Least needed\": the cells that differ on the emulated screen and the UTF-8 "
-        "bytes of their glyphs, before any byte to place or colour them.\n\n";
+        "screen. \"Least needed\": the fewest bytes that give the same screen as a user sees it "
+        "(a blank's foreground shows nowhere), from the pen and cursor the terminal had "
+        "(least_bytes.h: the shortest cursor moves, SGRs of the changes alone or a reset and "
+        "what the cell shows, ECH for runs of blanks, ED 2 first where that is less); \"the "
+        "change\": the cells that differ, their runs, and the UTF-8 bytes of the glyphs that are "
+        "not blank.\n\n";
   md << "## ncurses under TERM=tmux-256color\n\n";
   md << "The same sessions with the peer given TERM=tmux-256color (no bce or ech in that "
         "entry, so erasing costs more):\n\n";

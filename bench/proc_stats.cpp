@@ -105,7 +105,7 @@ bool SyscallCount::start(pid_t pid) {
   return true;
 }
 
-std::optional<long> SyscallCount::stop() {
+std::optional<SyscallCalls> SyscallCount::stop() {
   if (strace_ <= 0) return std::nullopt;
   kill(strace_, SIGINT);
   int status = 0;
@@ -114,15 +114,23 @@ std::optional<long> SyscallCount::stop() {
   strace_ = -1;
   auto text = slurp(out_path_);
   if (!text) return std::nullopt;
-  // The summary ends with a "total" line whose fourth column is the calls;
-  // no system call at all leaves the table empty.
+  // A row per system call whose calls are the fourth column (the fifth,
+  // errors, may be empty) and whose name is the last; the summary ends with
+  // a "total" row. No system call at all leaves the table empty.
   std::istringstream lines(*text);
-  long calls = 0;
+  SyscallCalls calls;
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string x; words >> x;) w.push_back(x);
-    if (!w.empty() && w.back() == "total" && w.size() >= 5) calls = std::stol(w[3]);
+    if (w.size() < 5 || w[0].find_first_not_of("0123456789.") != std::string::npos) continue;
+    const std::string& name = w.back();
+    long n = std::stol(w[3]);
+    if (name == "total") {
+      calls.total = n;
+    } else if (name == "write" || name == "writev" || name == "pwrite64" || name == "pwritev") {
+      calls.writes += n;
+    }
   }
   return calls;
 }

@@ -22,14 +22,21 @@ struct ProcSample {
 // Nothing when the process has gone.
 std::optional<ProcSample> sample(pid_t pid);
 
+// What strace -c counted: every system call, and those that write
+// (write, writev, pwrite64, pwritev).
+struct SyscallCalls {
+  long total = 0;
+  long writes = 0;
+};
+
 // strace -c attached to one process for a while.
 class SyscallCount {
  public:
   // Attaches and returns once strace reports the process attached; false if
   // strace cannot be run or cannot attach.
   bool start(pid_t pid);
-  // Detaches and returns the number of system calls seen, or nothing.
-  std::optional<long> stop();
+  // Detaches and returns the system calls seen, or nothing.
+  std::optional<SyscallCalls> stop();
   ~SyscallCount();
 
  private:

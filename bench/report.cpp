@@ -24,7 +24,7 @@ Row& Report::row(const std::string& figure, Unit unit, const std::string& note) 
   for (Row& r : rows_) {
     if (r.figure == figure) return r;
   }
-  rows_.push_back(Row{figure, unit, {}, {}, note});
+  rows_.push_back(Row{figure, unit, {}, {}, {}, note});
   return rows_.back();
 }
 
@@ -73,6 +73,16 @@ std::string ratio(const Row& r) {
   return buf;
 }
 
+std::string least_ratio(const Row& r) {
+  if (r.least.empty() || r.ours.empty()) return "";
+  double a = r.ours.median(), b = r.least.median();
+  if (a == 0 && b == 0) return "equal (0)";
+  if (b == 0) return "n/a";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", a / b);
+  return buf;
+}
+
 std::string cell(const Series& s, Unit u, bool worst) {
   if (s.empty()) return "n/a";
   return format_value(worst ? s.worst() : s.median(), u);
@@ -83,12 +93,15 @@ std::string cell(const Series& s, Unit u, bool worst) {
 std::string Report::markdown(const std::string& ours_label, const std::string& peer_label) const {
   std::ostringstream os;
   os << "| figure | unit | " << ours_label << " median | " << ours_label << " worst | "
-     << peer_label << " median | " << peer_label << " worst | ours / ncurses | least needed |\n";
-  os << "|---|---|---:|---:|---:|---:|---:|---|\n";
+     << peer_label << " median | " << peer_label
+     << " worst | ours / ncurses | least needed | ours / least | the change |\n";
+  os << "|---|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
   for (const Row& r : rows_) {
     os << "| " << r.figure << " | " << unit_name(r.unit) << " | " << cell(r.ours, r.unit, false)
        << " | " << cell(r.ours, r.unit, true) << " | " << cell(r.peer, r.unit, false) << " | "
-       << cell(r.peer, r.unit, true) << " | " << ratio(r) << " | " << r.note << " |\n";
+       << cell(r.peer, r.unit, true) << " | " << ratio(r) << " | "
+       << (r.least.empty() ? "" : cell(r.least, r.unit, false)) << " | " << least_ratio(r) << " | "
+       << r.note << " |\n";
   }
   return os.str();
 }

@@ -21,14 +21,15 @@ struct Row {
   std::string figure;
   Unit unit = Unit::COUNT;
   Series ours, peer;
+  Series least;      // the least bytes the change takes, where that applies
   std::string note;  // e.g. the cells the change needs
 };
 
 class Report {
  public:
   Row& row(const std::string& figure, Unit unit, const std::string& note = "");
-  // The table in Markdown: median and worst for each program, and the ratio
-  // of the medians.
+  // The table in Markdown: median and worst for each program, the ratio of
+  // the medians, and the least needed with our median's ratio to it.
   std::string markdown(const std::string& ours_label, const std::string& peer_label) const;
 
  private:

@@ -217,12 +217,17 @@ TEST(CalculatorStart, KeysTypedBeforeTheProgramStartsAreOrdinaryKeys) {
 }
 
 TEST(CalculatorEnd, WithoutAnAlternateScreenTheTerminalIsLeftBlankInItsDefaultColours) {
-  PtyOptions options;
-  options.alt_screen = false;  // the program draws on the terminal's only screen
-  PtySession s(target_command({VELTRANOX_BIN}), options);
-  ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
-  end_normally(s);
-  EXPECT_TRUE(blank_in_default_colours(s));
+  // A window larger than the screen too, whose margin the program paints.
+  for (auto [rows, cols] : {std::pair{25, 80}, {30, 100}}) {
+    SCOPED_TRACE(::testing::Message() << cols << "x" << rows);
+    PtyOptions options = PtyOptions::sized(rows, cols);
+    options.alt_screen = false;  // the program draws on the terminal's only screen
+    PtySession s(target_command({VELTRANOX_BIN}), options);
+    ASSERT_TRUE(s.wait_for_text("VELTRANOX")) << s.screen_text();
+    ASSERT_TRUE(s.settle());
+    end_normally(s);
+    EXPECT_TRUE(blank_in_default_colours(s));
+  }
   // Where the cursor ends is left out here: libvterm without an alternate
   // screen still restores, at the end, the cursor saved at the start. GNU
   // screen (below) keeps it where the program put it.

@@ -246,8 +246,9 @@ TEST(ResizeStorm, HundredsOfSizeChangesLeaveTheScreenRightOnceTheSizeIsBack) {
 
   // Below 80x24 a notice of the size needed; at 80x24 rows 1-24 from the top.
   s.resize(10, 40);
-  EXPECT_TRUE(s.wait_for_text("needs a window of at least")) << s.screen_text();
+  EXPECT_TRUE(s.wait_for_text("needs 80x24 or more")) << s.screen_text();
   EXPECT_TRUE(s.wait_for_text("40x10")) << s.screen_text();
+  EXPECT_TRUE(s.wait_for_text("To quit: F10")) << s.screen_text();
   s.resize(24, 80);
   EXPECT_TRUE(s.wait_until([](const PtySession& p) {
     return p.row_text(2).find("VELTRANOX") != std::string::npos &&

@@ -19,6 +19,7 @@
 #include "backends/vt/renderer.h"
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "console/window_layout.h"
 #include "tests/harness/emulator.h"
 #include "tests/harness/output_allowlist.h"
 #include "tests/harness/screen_match.h"
@@ -76,7 +77,7 @@ TerminalTraits traits(bool erase_in_colour, ColourForm form = ColourForm::ANSI16
 
 ::testing::AssertionResult shows(const Emulator& emu, const Screen& s,
                                  ColourForm form = ColourForm::ANSI16) {
-  return test::shows_screen(emu, s, {.blank_foreground = true, .colours = form});
+  return test::shows_screen(emu, s, {.colours = form});
 }
 
 ::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_colour = true,
@@ -258,23 +259,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RendererRandom,
                                   (p.param.erase_in_colour ? "" : "_no_erase") + form;
                          });
 
-// The notice's text with all blanks taken out, row after row.
-std::string notice_letters(const Emulator& emu) {
-  std::string s;
-  for (int r = 1; r <= emu.rows(); ++r) {
-    for (int c = 1; c <= emu.cols(); ++c) {
-      TermCell cell = emu.cell(r, c);
-      if (cell.chars != U" ") s += cell.utf8();
-    }
-  }
-  return s;
-}
-
-std::string without_blanks(std::string s) {
-  std::erase(s, ' ');
-  return s;
-}
-
 bool all_default_colours(const Emulator& emu) {
   for (int r = 1; r <= emu.rows(); ++r)
     for (int c = 1; c <= emu.cols(); ++c) {
@@ -301,27 +285,13 @@ TEST(RendererResize, TooSmallShowsANoticeAndTheScreenComesBack) {
     rig.resize(small.rows, small.cols);
     std::string out = rig.frame(s);
     EXPECT_TRUE(only_allowed(out));
-    std::string message = "Veltranox needs a window of at least 80x24; this one is " +
-                          std::to_string(small.cols) + "x" + std::to_string(small.rows) + ".";
-    std::string letters = notice_letters(rig.emu);
-    // Laid out in reading order, clipped to the window but not garbled.
-    EXPECT_FALSE(letters.empty());
-    EXPECT_TRUE(without_blanks(message).starts_with(letters)) << letters;
-    if (small.rows * small.cols >= 80) {
-      EXPECT_EQ(letters, without_blanks(message));
-    }
-    if (small.cols >= 10) {
-      // Every word fits across: the rows hold whole words, in order.
-      std::string joined;
-      for (int r = 1; r <= rig.emu.rows(); ++r) {
-        std::string row = rig.emu.row_text(r);
-        row.erase(row.find_last_not_of(' ') + 1);
-        if (row.empty()) break;
-        if (!joined.empty()) joined += ' ';
-        joined += row;
-      }
-      EXPECT_TRUE(message.starts_with(joined)) << joined;
-      EXPECT_TRUE(joined.size() == message.size() || message[joined.size()] == ' ') << joined;
+    // The core's notice, line by line from the top left, and nothing else.
+    std::vector<std::string> lines = too_small_notice(small.rows, small.cols);
+    EXPECT_FALSE(lines.empty());
+    for (int r = 1; r <= small.rows; ++r) {
+      std::string want = r <= static_cast<int>(lines.size()) ? lines[r - 1] : "";
+      want.resize(static_cast<size_t>(small.cols), ' ');
+      EXPECT_EQ(rig.emu.row_text(r), want) << "row " << r;
     }
     EXPECT_TRUE(all_default_colours(rig.emu));
 
@@ -373,6 +343,38 @@ Screen calm_screen() {
   return s;
 }
 
+// The program's kind of screen: a double-line frame on blue around blanks.
+Screen framed_screen() {
+  Screen s;
+  for (auto& c : s.cells) c = {' ', 11, 1};
+  for (int c = 2; c < 80; ++c) s.at(1, c).ch = s.at(23, c).ch = 205;
+  for (int r = 2; r < 23; ++r) s.at(r, 1).ch = s.at(r, 80).ch = 186;
+  s.at(1, 1).ch = 201;
+  s.at(1, 80).ch = 187;
+  s.at(23, 1).ch = 200;
+  s.at(23, 80).ch = 188;
+  return s;
+}
+
+// Bytes with their controls spelt out, for failure messages.
+std::string visible(std::string_view bytes) {
+  std::string v;
+  for (char ch : bytes) {
+    if (ch == '\x1b') {
+      v += "\\e";
+    } else if (ch == '\b') {
+      v += "\\b";
+    } else if (ch == '\r') {
+      v += "\\r";
+    } else if (ch == '\n') {
+      v += "\\n";
+    } else {
+      v += ch;
+    }
+  }
+  return v;
+}
+
 // The CSI sequences in out whose final byte is one of finals.
 int count_csi(std::string_view out, std::string_view finals) {
   int n = 0;
@@ -410,7 +412,7 @@ size_t longest_sgr(ColourForm form) {
   size_t fg = 0, bg = 0;
   for (int c = 0; c < 16; ++c) fg = std::max(fg, foreground_parameter(form, c).size());
   for (int c = 0; c < 8; ++c) bg = std::max(bg, background_parameter(form, c).size());
-  return std::string_view("\x1b[0;5;;m").size() + fg + bg;
+  return std::string_view("\x1b[;5;;m").size() + fg + bg;
 }
 
 TEST(RendererEconomy, OneChangedCellCostsAFewBytes) {
@@ -439,7 +441,7 @@ TEST(RendererEconomy, OneChangedCellCostsAFewBytes) {
       EXPECT_TRUE(shows(rig.emu, s, form));
     }
   }
-  EXPECT_EQ(9 + longest_sgr(ColourForm::ANSI16) + 3, 24u);
+  EXPECT_EQ(9 + longest_sgr(ColourForm::ANSI16) + 3, 23u);
 }
 
 TEST(RendererEconomy, ChangedRunsMoveOnceAndSetColoursOnce) {
@@ -474,6 +476,149 @@ TEST(RendererEconomy, OnlyTheColoursThatChangeAreSent) {
     std::string bg_only = "\x1b[" + background_parameter(form, 2) + "m";
     EXPECT_NE(out.find(bg_only + "Y"), std::string::npos) << out;
     EXPECT_TRUE(shows(rig.emu, s, form));
+  }
+}
+
+// The pen from cell to cell when each SGR says only what the next cell
+// shows: a blank takes any foreground, and a reset (an empty parameter)
+// leaves the default foreground behind it, which the next glyph must not
+// inherit. Each case is a row of cells drawn over the calm screen, in one
+// frame, then changed again in a second frame that starts from the pen the
+// first left.
+TEST(RendererPen, ShortenedSgrsLeaveNoWrongColourOrBlink) {
+  struct Case {
+    const char* name;
+    std::vector<Cell> first, second;
+  };
+  const Case cases[] = {
+      {"blank on another background after a coloured glyph, then a glyph in that colour",
+       {{'X', 14, 4}, {' ', 14, 1}, {'Y', 14, 1}},
+       {{'Z', 14, 4}}},
+      {"a glyph after a reset to a blank needs its foreground again",
+       {{'7', 23, 12}, {' ', 7, 1}, {'8', 7, 1}},
+       {{'9', 23, 4}, {' ', 0, 1}, {'0', 7, 1}}},
+      {"blink off after a blinking glyph of the same colours",
+       {{'7', 23, 12}, {'8', 7, 4}},
+       {{'9', 23, 4}}},
+      {"a blinking blank after a glyph, then a glyph that does not blink",
+       {{'a', 11, 1}, {' ', 23, 4}, {'b', 7, 4}},
+       {{' ', 16, 4}, {'c', 11, 4}}},
+      {"intensity up and down: brown, yellow, brown; grey, white, dark grey",
+       {{'d', 6, 1}, {'e', 14, 1}, {'f', 6, 1}},
+       {{'g', 7, 0}, {'h', 15, 0}, {'i', 8, 0}}},
+      {"backgrounds 8-15 paint as 0-7 under a blank and a glyph",
+       {{' ', 11, 9}, {'j', 11, 9}, {' ', 5, 12}},
+       {{'k', 0, 15}}},
+      {"blanks of many foregrounds on one background",
+       {{' ', 1, 3}, {' ', 2, 3}, {' ', 3, 3}, {'l', 3, 3}},
+       {{' ', 9, 1}, {'m', 9, 1}}},
+  };
+  for (ColourForm form : kForms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << form_name(form));
+      Rig rig(25, 80, false, traits(true, form));
+      Screen s = calm_screen();
+      bool after_clear = false;
+      std::string out;
+      rig.renderer.draw(s, out);
+      ASSERT_TRUE(feed_without_waste(rig.emu, out, after_clear));
+      int col = 20;
+      for (const auto* cells : {&c.first, &c.second}) {
+        for (const Cell& cell : *cells) s.at(12, col++) = cell;
+        out.clear();
+        rig.renderer.draw(s, out);
+        EXPECT_TRUE(only_allowed(out, true, form));
+        EXPECT_TRUE(feed_without_waste(rig.emu, out, after_clear));
+        EXPECT_TRUE(shows(rig.emu, s, form)) << visible(out);
+      }
+    }
+  }
+}
+
+// What the field editor's keys cost. A 7 typed after a 5 moves the cursor
+// cell (blinking grey on red) on; Left moves it back onto the 7. The 7 needs
+// its foreground again, since the blank cursor cell before it did not set
+// one; the blank after it needs only the screen's background, so a reset
+// with that background beats turning blink and red off: BS BS, the
+// foreground, 7, the reset and background, a blank.
+TEST(RendererEconomy, LeftInAFieldSendsTheLeastThatShowsIt) {
+  struct Case {
+    ColourForm form;
+    const char* bytes;
+  } cases[] = {
+      {ColourForm::ANSI16, "\b\b\x1b[37m7\x1b[;44m "},
+      {ColourForm::CUBE256, "\b\b\x1b[38;5;248m7\x1b[;48;5;19m "},
+      {ColourForm::DIRECT, "\b\b\x1b[38;2;170;170;170m7\x1b[;48;2;0;0;170m "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(form_name(c.form));
+    Rig rig(25, 80, false, traits(true, c.form));
+    Screen s = calm_screen();
+    s.at(10, 55) = {'5', 11, 1};
+    s.at(10, 56) = {' ', 23, 12};
+    rig.frame(s);
+    s.at(10, 56) = {'7', 11, 1};
+    s.at(10, 57) = {' ', 23, 12};
+    rig.frame(s);
+    s.at(10, 56) = {'7', 23, 12};
+    s.at(10, 57) = {' ', 11, 1};
+    EXPECT_EQ(visible(rig.frame(s)), visible(c.bytes));
+    EXPECT_TRUE(shows(rig.emu, s, c.form));
+  }
+}
+
+// Around the screen in a larger window: the PC's black in every colour form,
+// painted by the clear where erasing takes the current colour and written
+// out where it does not; after a repaint, a resize and the notice too.
+TEST(RendererMargin, AroundTheScreenIsBlack) {
+  struct Case {
+    int rows, cols;
+    bool erase_in_colour, autowrap;
+  } cases[] = {
+      {30, 100, true, false},  {30, 100, false, true}, {24, 120, true, false},
+      {24, 120, false, false}, {27, 81, true, true},   {50, 132, false, false},
+  };
+  for (ColourForm form : kForms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << ", "
+                                        << (c.erase_in_colour ? "erasing in colour" : "no erasing")
+                                        << ", " << form_name(form));
+      Rig rig(c.rows, c.cols, c.autowrap, traits(c.erase_in_colour, form));
+      const TermColor black = shown_background(form, 0);
+      auto margin_is_black = [&]() -> ::testing::AssertionResult {
+        test::Placement p = test::placement_in(c.rows, c.cols);
+        for (int r = 1; r <= c.rows; ++r) {
+          for (int col = 1; col <= c.cols; ++col) {
+            bool inside = r > p.row_offset && r <= p.row_offset + p.rows_drawn &&
+                          col > p.col_offset && col <= p.col_offset + kCols;
+            TermCell cell = rig.emu.cell(r, col);
+            if (!inside && (cell.bg != black || cell.chars != U" " || cell.blink)) {
+              return ::testing::AssertionFailure()
+                     << "margin " << r << "," << col << ": " << test::describe(cell);
+            }
+          }
+        }
+        return ::testing::AssertionSuccess();
+      };
+      Screen s = framed_screen();
+      s.at(1, 1) = {' ', 7, 0};  // a screen cell as black as the margin
+      std::string out = rig.frame(s);
+      EXPECT_TRUE(only_allowed(out, c.erase_in_colour, form));
+      EXPECT_TRUE(margin_is_black());
+      EXPECT_TRUE(shows(rig.emu, s, form));
+      // Someone else writes over the margin; the repaint puts it back.
+      rig.emu.feed("\x1b[m\x1b[1;1Hjunk\x1b[2J");
+      rig.renderer.invalidate();
+      rig.frame(s);
+      EXPECT_TRUE(margin_is_black());
+      // Too small, then the size again.
+      rig.resize(10, 40);
+      rig.frame(s);
+      rig.resize(c.rows, c.cols);
+      rig.frame(s);
+      EXPECT_TRUE(margin_is_black());
+      EXPECT_TRUE(shows(rig.emu, s, form));
+    }
   }
 }
 
@@ -623,19 +768,6 @@ TEST(RendererColourForms, CellsShowTheClassicPalette) {
       }
     }
   }
-}
-
-// The program's kind of screen: a double-line frame on blue around blanks.
-Screen framed_screen() {
-  Screen s;
-  for (auto& c : s.cells) c = {' ', 11, 1};
-  for (int c = 2; c < 80; ++c) s.at(1, c).ch = s.at(23, c).ch = 205;
-  for (int r = 2; r < 23; ++r) s.at(r, 1).ch = s.at(r, 80).ch = 186;
-  s.at(1, 1).ch = 201;
-  s.at(1, 80).ch = 187;
-  s.at(23, 1).ch = 200;
-  s.at(23, 80).ch = 188;
-  return s;
 }
 
 TEST(RendererErase, FullRepaintOfAFramedScreenCostsLittleMoreThanItsGlyphs) {
@@ -827,7 +959,7 @@ TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
   std::vector<int> bgs = tmux_row_backgrounds(rows[11], bg);
   ASSERT_EQ(bgs.size(), 80u) << rows[11];
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(bgs[c - 1], 4) << "row 12, column " << c;
-  EXPECT_EQ(without_blanks(rows[11]).find('x'), std::string::npos) << rows[11];
+  EXPECT_EQ(rows[11].find('x'), std::string::npos) << rows[11];
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST_F(Platform, SizeChangeRepaintsAtOnceAndTheNewCellsAreSavedToo) {
   p.read_keys(keys, false, -1, s);
   std::string first_row;
   for (int x = 0; x < 60; ++x) first_row += static_cast<char>(con.at(x, 250).ch);
-  EXPECT_EQ(first_row.substr(0, 40), "Veltranox needs a window of at least 80x");
+  EXPECT_EQ(first_row.substr(0, 52), "Veltranox needs 80x24 or more; this window is 60x20.");
   EXPECT_EQ(con.at(0, 250).attr, 0x07);
   size_t writes = con.writes.size();
   s.at(5, 5).ch = 'z';

@@ -1,6 +1,7 @@
 // Tests of the Windows console cells: attributes of the PC colours, glyphs
-// and the blink phases, where the screen goes in windows of each size, the
-// notice, and the saved area growing with the window.
+// and the blink phases, where the screen goes in windows of each size and
+// the too-small notice (the core's, which the cells show), and the saved
+// area growing with the window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +47,9 @@ TEST(WindowsCells, HasBlinkLooksOnlyAtTheRowsDrawn) {
   EXPECT_FALSE(has_blink(s, 24));
 }
 
-TEST(WindowsCells, LayoutCentresInLargeWindowsAndGivesUpInSmallOnes) {
+// The layout and the notice are the core's, shared with the terminal
+// renderer; they are tested here, beside the cells that use them.
+TEST(WindowLayout, CentresInLargeWindowsAndGivesUpInSmallOnes) {
   struct {
     int rows, cols;
     ScreenLayout want;
@@ -55,27 +58,43 @@ TEST(WindowsCells, LayoutCentresInLargeWindowsAndGivesUpInSmallOnes) {
       {24, 120, {24, 0, 20}}, {25, 79, {0, 0, 0}},    {23, 200, {0, 0, 0}}, {0, 0, {0, 0, 0}},
   };
   for (auto& c : cases) {
-    ScreenLayout got = layout_for(c.rows, c.cols);
-    EXPECT_EQ(got.drawn_rows, c.want.drawn_rows) << c.cols << "x" << c.rows;
-    EXPECT_EQ(got.row_off, c.want.row_off) << c.cols << "x" << c.rows;
-    EXPECT_EQ(got.col_off, c.want.col_off) << c.cols << "x" << c.rows;
+    EXPECT_EQ(layout_for(c.rows, c.cols), c.want) << c.cols << "x" << c.rows;
   }
 }
 
-TEST(WindowsCells, NoticeNamesTheSizesAndWrapsAtWords) {
-  auto one = notice_lines(10, 79);
-  ASSERT_EQ(one.size(), 1u);
-  EXPECT_EQ(one[0], "Veltranox needs a window of at least 80x24; this one is 79x10.");
-  auto narrow = notice_lines(10, 20);
-  ASSERT_GE(narrow.size(), 2u);
-  std::string joined;
-  for (const auto& l : narrow) {
-    EXPECT_LE(l.size(), 20u) << l;
-    joined += (joined.empty() ? "" : " ") + l;
+// The notice's lines joined again, a paragraph per line break.
+std::string joined(const std::vector<std::string>& lines, size_t width) {
+  std::string all;
+  for (const auto& l : lines) {
+    EXPECT_LE(l.size(), width) << l;
+    EXPECT_FALSE(l.empty() || l.front() == ' ' || l.back() == ' ') << "'" << l << "'";
+    all += (all.empty() ? "" : " ") + l;
   }
-  EXPECT_EQ(joined, one[0].substr(0, one[0].size() - 6) + "20x10.");
-  EXPECT_EQ(notice_lines(2, 20).size(), 2u);  // cut to the rows there are
-  EXPECT_EQ(notice_lines(3, 5)[0], "Veltr");  // a word wider than the window is cut
+  return all;
+}
+
+TEST(WindowLayout, NoticeNamesTheSizesAndTheWayOutAndWrapsAtWords) {
+  const std::string size = "Veltranox needs 80x24 or more; this window is ";
+  const std::string quit = "To quit: F10, then any key after a second.";
+  // Each sentence from the start of a line.
+  EXPECT_EQ(too_small_notice(10, 79), (std::vector<std::string>{size + "79x10.", quit}));
+  struct {
+    int rows, cols;
+    size_t lines;
+  } cases[] = {{10, 20, 6}, {23, 40, 4}, {24, 12, 10}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows);
+    auto lines = too_small_notice(c.rows, c.cols);
+    EXPECT_EQ(lines.size(), c.lines);
+    std::string shown = std::to_string(c.cols) + "x" + std::to_string(c.rows) + ".";
+    EXPECT_EQ(joined(lines, static_cast<size_t>(c.cols)), size + shown + " " + quit);
+  }
+  // Cut to the rows there are; a word wider than the window is cut and goes
+  // on in the next line.
+  EXPECT_EQ(too_small_notice(2, 20),
+            (std::vector<std::string>{"Veltranox needs", "80x24 or more; this"}));
+  EXPECT_EQ(too_small_notice(3, 5), (std::vector<std::string>{"Veltr", "anox", "needs"}));
+  EXPECT_TRUE(too_small_notice(0, 0).empty());
 }
 
 TEST(WindowsSavedArea, OutsideSplitsTheFrameIntoStrips) {

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "backends/vt/colour_codes.h"
 #include "console/cp437.h"
@@ -35,8 +34,9 @@ std::string cup(int row, int col) {
   return s;
 }
 
-// A cell in its plainest form, so that cells that look the same compare
-// equal: bytes 0, 32 and 255 are all a blank, backgrounds 8-15 paint as 0-7.
+// A cell in its plainest form: bytes 0, 32 and 255 are all a blank,
+// backgrounds 8-15 paint as 0-7. A blank keeps its foreground here, though
+// it shows none, so that an unchanged row still compares equal as bytes.
 Cell plain(Cell c) {
   if (cp437_unicode(c.ch) == U' ') c.ch = ' ';
   c.fg &= 31;
@@ -44,9 +44,19 @@ Cell plain(Cell c) {
   return c;
 }
 
+// Whether two plain cells look the same: a blank's foreground shows nowhere
+// (the cursor is hidden, and no reverse video or underline is used).
+bool looks_same(const Cell& a, const Cell& b) {
+  if (a.ch != b.ch || a.bg != b.bg || (a.fg & 16) != (b.fg & 16)) return false;
+  return a.ch == ' ' || a.fg == b.fg;
+}
+
 // What a cell cleared in the terminal's default colours shows. No plain cell
-// equals it, so whatever lies over such cells gets drawn.
+// looks like it, so whatever lies over such cells gets drawn.
 constexpr Cell kDefaultBlank{' ', 0, 0xff};
+
+// The margin around the screen in a larger window: the PC's black.
+constexpr Cell kMarginBlank{' ', 0, 0};
 
 // A blank that an erase can produce: erased cells never blink. (They take
 // the pen's foreground too, though only some terminals keep it.)
@@ -78,36 +88,6 @@ std::string known_route(int r0, int c0, int tr, int tc) {
   return best;
 }
 
-std::vector<std::string> wrap_words(std::string_view text, int width, int max_lines) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t i = 0;
-  while (i < text.size() && static_cast<int>(lines.size()) < max_lines) {
-    size_t end = text.find(' ', i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(i, end - i);
-    i = end + 1;
-    while (!word.empty()) {
-      int room = width - static_cast<int>(line.size()) - (line.empty() ? 0 : 1);
-      if (static_cast<int>(word.size()) <= room) {
-        if (!line.empty()) line += ' ';
-        line += word;
-        word = {};
-      } else if (!line.empty()) {
-        lines.push_back(std::move(line));
-        line.clear();
-      } else {
-        // A word wider than the window is cut.
-        lines.emplace_back(word.substr(0, width));
-        word.remove_prefix(width);
-      }
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  if (static_cast<int>(lines.size()) > max_lines) lines.resize(max_lines);
-  return lines;
-}
-
 }  // namespace
 
 Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
@@ -115,42 +95,60 @@ Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
   for (int c = 0; c < 8; ++c) bg_codes_[c] = background_parameter(traits.colours, c);
 }
 
-Renderer::Pen Renderer::pen_of(const Cell& c) {
-  Pen p;
-  p.fg = static_cast<uint8_t>(c.fg & 15);
-  p.bg = static_cast<uint8_t>(c.bg & 7);
-  p.blink = (c.fg & 16) != 0;
-  return p;
+Renderer::Need Renderer::need_of(const Cell& c) {
+  Need n;
+  n.pen.fg = static_cast<uint8_t>(c.fg & 15);
+  n.pen.bg = static_cast<uint8_t>(c.bg & 7);
+  n.pen.blink = (c.fg & 16) != 0;
+  n.any_fg = c.ch == ' ';
+  return n;
 }
 
 // Never uses bold, so brightness cannot depend on the terminal's
-// bold-is-bright setting.
-std::string Renderer::sgr(const Pen& from, bool known, const Pen& to) const {
-  if (known && from == to) return {};
-  auto fg = [this](const Pen& p) -> std::string_view {
-    return p.fg == kDefaultColour ? "39" : std::string_view(fg_codes_[p.fg]);
-  };
-  auto bg = [this](const Pen& p) -> std::string_view {
-    return p.bg == kDefaultColour ? "49" : std::string_view(bg_codes_[p.bg]);
-  };
-  std::string full = "0";
-  if (to.blink) full += ";5";
-  if (to.fg != kDefaultColour) (full += ';') += fg(to);
-  if (to.bg != kDefaultColour) (full += ';') += bg(to);
-  std::string params = full;
-  if (known) {
-    std::string delta;
-    auto add = [&delta](std::string_view code) {
-      if (!delta.empty()) delta += ';';
-      delta += code;
-    };
-    if (from.blink != to.blink) add(to.blink ? "5" : "25");
-    if (from.fg != to.fg) add(fg(to));
-    if (from.bg != to.bg) add(bg(to));
-    if (delta.size() < full.size()) params = delta;
+// bold-is-bright setting. SGR 39 and 49 are never needed: the default
+// colours are only ever set by a reset.
+std::string Renderer::sgr(Pen from, bool known, const Need& to, Pen& after) const {
+  if (known && to.met_by(from)) {
+    after = from;
+    return {};
   }
-  if (params == "0") params.clear();
-  return "\x1b[" + params + "m";
+  auto add = [](std::string& params, std::string_view code) {
+    if (!params.empty()) params += ';';
+    params += code;
+  };
+  const bool wants_fg = !to.any_fg && to.pen.fg != kDefaultColour;
+  // A reset, written as an empty first parameter, then what `to` needs.
+  Pen reset_pen;
+  std::string reset;
+  if (to.pen.blink) add(reset, "5");
+  if (wants_fg) add(reset, fg_codes_[to.pen.fg]);
+  if (to.pen.bg != kDefaultColour) add(reset, bg_codes_[to.pen.bg]);
+  reset_pen.blink = to.pen.blink;
+  if (wants_fg) reset_pen.fg = to.pen.fg;
+  reset_pen.bg = to.pen.bg;
+  std::string best = reset.empty() ? "\x1b[m" : "\x1b[;" + reset + "m";
+  after = reset_pen;
+  if (!known) return best;
+  // The changes alone; on a tie they win, as they keep the foreground.
+  Pen p = from;
+  std::string delta;
+  if (from.blink != to.pen.blink) add(delta, to.pen.blink ? "5" : "25");
+  p.blink = to.pen.blink;
+  if (!to.any_fg && from.fg != to.pen.fg) {
+    if (to.pen.fg == kDefaultColour) return best;
+    add(delta, fg_codes_[to.pen.fg]);
+    p.fg = to.pen.fg;
+  }
+  if (from.bg != to.pen.bg) {
+    if (to.pen.bg == kDefaultColour) return best;
+    add(delta, bg_codes_[to.pen.bg]);
+    p.bg = to.pen.bg;
+  }
+  if (delta.size() + 3 <= best.size()) {
+    after = p;
+    return "\x1b[" + delta + "m";
+  }
+  return best;
 }
 
 void Renderer::resize(int term_rows, int term_cols) {
@@ -160,16 +158,7 @@ void Renderer::resize(int term_rows, int term_cols) {
   }
   term_rows_ = term_rows;
   term_cols_ = term_cols;
-  if (term_cols < kCols || term_rows < kScrollRows) {
-    drawn_rows_ = 0;
-    row_off_ = col_off_ = 0;
-  } else {
-    // A 24-row window is the common default; row 25 is never written by the
-    // program, so it is simply left off there.
-    drawn_rows_ = term_rows == kScrollRows ? kScrollRows : kRows;
-    row_off_ = (term_rows - drawn_rows_) / 2;
-    col_off_ = (term_cols - kCols) / 2;
-  }
+  layout_ = layout_for(term_rows, term_cols);
   invalid_ = true;
 }
 
@@ -180,52 +169,78 @@ void Renderer::invalidate() {
 void Renderer::draw(const Screen& screen, std::string& out) {
   if (invalid_) {
     invalid_ = false;
-    cur_ = Cursor::UNKNOWN;
-    bool fills_window = drawn_rows_ != 0 && term_rows_ == drawn_rows_ && term_cols_ == kCols;
-    // The commonest erasable blank, by foreground (0-15) and background.
-    int blanks[16 * 8] = {};
-    if (traits_.erase_in_colour && fills_window) {
-      for (int r = 1; r <= drawn_rows_; ++r) {
-        for (int c = 1; c <= kCols; ++c) {
-          Cell p = plain(screen.at(r, c));
-          if (erasable(p)) ++blanks[p.fg * 8 + p.bg];
-        }
-      }
-    }
-    int most = 0;
-    for (int k = 1; k < 16 * 8; ++k) {
-      if (blanks[k] > blanks[most]) most = k;
-    }
-    // Nothing is known about the terminal's pen or cursor here, so the SGR
-    // starts with a reset.
-    if (blanks[most] > 0) {
-      // Cleared straight to the commonest blank, those cells need nothing
-      // more.
-      Cell blank{' ', static_cast<uint8_t>(most / 8), static_cast<uint8_t>(most % 8)};
-      Pen p = pen_of(blank);
-      out += sgr(Pen{}, false, p);
-      out += "\x1b[2J";
-      pen_ = p;
-      shown_.fill(blank);
-    } else {
-      // The area around the screen gets the terminal's default colours.
-      out += "\x1b[m\x1b[2J";
-      pen_ = Pen{};
-      shown_.fill(kDefaultBlank);
-    }
-    pen_known_ = true;
-    if (drawn_rows_ == 0) {
+    clear_all(screen, out);
+    if (!layout_.fits()) {
       repaint_notice(out);
       return;
     }
   }
-  if (drawn_rows_ != 0) draw_cells(screen, out);
+  if (layout_.fits()) draw_cells(screen, out);
+}
+
+void Renderer::clear_all(const Screen& screen, std::string& out) {
+  // Nothing is known about the terminal's pen or cursor here, so the SGR
+  // starts with a reset.
+  cur_ = Cursor::UNKNOWN;
+  pen_known_ = false;
+  const bool fills_window =
+      layout_.fits() && term_rows_ == layout_.drawn_rows && term_cols_ == kCols;
+  if (!layout_.fits() || !traits_.erase_in_colour) {
+    // The notice stands in the terminal's default colours; without erasing
+    // in colour, so does whatever a clear leaves.
+    out += "\x1b[m\x1b[2J";
+    pen_ = Pen{};
+    pen_known_ = true;
+    shown_.fill(kDefaultBlank);
+    if (layout_.fits() && !fills_window) paint_margin(out);
+    return;
+  }
+  Cell blank = kMarginBlank;
+  if (fills_window) {
+    // Cleared straight to the commonest blank, those cells need nothing
+    // more. Blanks count by background alone: their foreground shows not.
+    int blanks[8] = {};
+    for (int r = 1; r <= layout_.drawn_rows; ++r) {
+      for (int c = 1; c <= kCols; ++c) {
+        Cell p = plain(screen.at(r, c));
+        if (erasable(p)) ++blanks[p.bg];
+      }
+    }
+    int most = 0;
+    for (int k = 1; k < 8; ++k) {
+      if (blanks[k] > blanks[most]) most = k;
+    }
+    blank.bg = static_cast<uint8_t>(most);
+  }
+  append_sgr(need_of(blank), out);
+  out += "\x1b[2J";
+  shown_.fill(blank);
+}
+
+void Renderer::paint_margin(std::string& out) {
+  append_sgr(need_of(kMarginBlank), out);
+  const int first = layout_.row_off + 1;  // terminal rows of the screen
+  const int last = layout_.row_off + layout_.drawn_rows;
+  auto blanks = [&](int tr, int from, int to) {  // terminal columns, inclusive
+    if (from > to) return;
+    out += route(cur_, cur_row_, cur_col_, tr, from);
+    out.append(static_cast<size_t>(to - from + 1), ' ');
+    cur_row_ = tr;
+    cur_ = to >= term_cols_ ? Cursor::EDGE : Cursor::KNOWN;
+    cur_col_ = to >= term_cols_ ? term_cols_ : to + 1;
+  };
+  for (int tr = 1; tr <= term_rows_; ++tr) {
+    if (tr < first || tr > last) {
+      blanks(tr, 1, term_cols_);
+    } else {
+      blanks(tr, 1, layout_.col_off);
+      blanks(tr, layout_.col_off + kCols + 1, term_cols_);
+    }
+  }
 }
 
 void Renderer::repaint_notice(std::string& out) {
-  std::string text = "Veltranox needs a window of at least 80x24; this one is " +
-                     std::to_string(term_cols_) + "x" + std::to_string(term_rows_) + ".";
-  auto lines = wrap_words(text, term_cols_, term_rows_);
+  auto lines = too_small_notice(term_rows_, term_cols_);
   for (size_t i = 0; i < lines.size(); ++i) {
     out += cup(static_cast<int>(i) + 1, 1);
     out += lines[i];
@@ -235,7 +250,7 @@ void Renderer::repaint_notice(std::string& out) {
 
 void Renderer::draw_cells(const Screen& screen, std::string& out) {
   static_assert(sizeof(Cell) == 3, "rows are compared as bytes");
-  for (int r = 1; r <= drawn_rows_; ++r) {
+  for (int r = 1; r <= layout_.drawn_rows; ++r) {
     // Most rows, and most cells, are unchanged and already in their
     // plainest form.
     if (std::memcmp(&shown(r, 1), &screen.at(r, 1), sizeof(Cell) * kCols) == 0) continue;
@@ -246,29 +261,31 @@ void Renderer::draw_cells(const Screen& screen, std::string& out) {
         continue;
       }
       Cell want = plain(raw);
-      if (shown(r, c) == want) {
+      if (looks_same(shown(r, c), want)) {
+        // Nothing to send; noted so that the row compares equal next time.
+        shown(r, c) = want;
         ++c;
         continue;
       }
       if (traits_.erase_in_colour && erasable(want)) {
         // The run of this blank from c, and the last cell in it that differs.
         int end = c, last = c;
-        while (end < kCols && plain(screen.at(r, end + 1)) == want) {
+        while (end < kCols && looks_same(plain(screen.at(r, end + 1)), want)) {
           ++end;
-          if (shown(r, end) != want) last = end;
+          if (!looks_same(shown(r, end), want)) last = end;
         }
         int next = 0;  // the next cell after the run to draw on this row
         for (int k = last + 1; k <= kCols && next == 0; ++k) {
-          if (shown(r, k) != plain(screen.at(r, k))) next = k;
+          if (!looks_same(shown(r, k), plain(screen.at(r, k)))) next = k;
         }
-        bool to_edge = end == kCols && col_off_ + kCols == term_cols_;
+        bool to_edge = end == kCols && layout_.col_off + kCols == term_cols_;
         if (try_erase(r, c, last, next, to_edge, want, out)) {
           c = last + 1;
           continue;
         }
       }
       move_to(r, c, want, out);
-      append_sgr(pen_of(want), out);
+      append_sgr(need_of(want), out);
       append_glyph(want, out);
       shown(r, c) = want;
       ++c;
@@ -278,21 +295,22 @@ void Renderer::draw_cells(const Screen& screen, std::string& out) {
 
 bool Renderer::try_erase(int row, int c, int last, int next, bool to_edge, const Cell& blank,
                          std::string& out) {
-  int tr = row + row_off_;
+  int tr = row + layout_.row_off;
+  const int col_off = layout_.col_off;
   std::string erase = to_edge ? std::string("\x1b[K") : csi_count(last - c + 1, 'X');
   // Writing the blanks leaves the cursor after them; erasing leaves it on
   // the first, to be moved on to the next cell to draw.
   size_t write_cost = static_cast<size_t>(last - c + 1);
   size_t erase_cost = erase.size();
   if (next != 0) {
-    write_cost += route(Cursor::KNOWN, tr, last + 1 + col_off_, tr, next + col_off_).size();
-    erase_cost += route(Cursor::KNOWN, tr, c + col_off_, tr, next + col_off_).size();
+    write_cost += route(Cursor::KNOWN, tr, last + 1 + col_off, tr, next + col_off).size();
+    erase_cost += route(Cursor::KNOWN, tr, c + col_off, tr, next + col_off).size();
   }
   if (erase_cost >= write_cost) return false;
   move_to(row, c, blank, out);
   // Erased cells take the pen's background, and on some consoles its blink,
   // which is off for an erasable blank.
-  append_sgr(pen_of(blank), out);
+  append_sgr(need_of(blank), out);
   out += erase;
   for (int k = c, stop = to_edge ? kCols : last; k <= stop; ++k) shown(row, k) = blank;
   return true;
@@ -316,13 +334,14 @@ std::string Renderer::route(Cursor from, int r0, int c0, int tr, int tc) const {
 }
 
 void Renderer::move_to(int row, int col, const Cell& want, std::string& out) {
-  int tr = row + row_off_;
-  int tc = col + col_off_;
+  const int col_off = layout_.col_off;
+  int tr = row + layout_.row_off;
+  int tc = col + col_off;
   if (cur_ == Cursor::KNOWN && cur_row_ == tr && cur_col_ == tc) return;
   std::string best = route(cur_, cur_row_, cur_col_, tr, tc);
   // Over a short gap of unchanged cells, sending them again (in their own
   // colours) can cost less than the move plus a colour change.
-  int first = cur_col_ - col_off_;
+  int first = cur_col_ - col_off;
   if (cur_ == Cursor::KNOWN && cur_row_ == tr && tc > cur_col_ && tc - cur_col_ <= kMaxGapRewrite &&
       first >= 1) {
     std::string gap;
@@ -332,14 +351,13 @@ void Renderer::move_to(int row, int col, const Cell& want, std::string& out) {
     for (int k = first; k < col && possible; ++k) {
       const Cell& cell = shown(row, k);
       possible = cell != kDefaultBlank;
-      Pen cp = pen_of(cell);
-      gap += sgr(p, known, cp);
-      p = cp;
+      gap += sgr(p, known, need_of(cell), p);
       known = true;
       gap += cp437_utf8(cell.ch);
     }
-    size_t gap_cost = gap.size() + sgr(p, true, pen_of(want)).size();
-    size_t move_cost = best.size() + sgr(pen_, pen_known_, pen_of(want)).size();
+    Pen after;
+    size_t gap_cost = gap.size() + sgr(p, true, need_of(want), after).size();
+    size_t move_cost = best.size() + sgr(pen_, pen_known_, need_of(want), after).size();
     if (possible && gap_cost < move_cost) {
       out += gap;
       pen_ = p;
@@ -354,9 +372,8 @@ void Renderer::move_to(int row, int col, const Cell& want, std::string& out) {
   cur_col_ = tc;
 }
 
-void Renderer::append_sgr(const Pen& to, std::string& out) {
-  out += sgr(pen_, pen_known_, to);
-  pen_ = to;
+void Renderer::append_sgr(const Need& to, std::string& out) {
+  out += sgr(pen_, pen_known_, to, pen_);
   pen_known_ = true;
 }
 

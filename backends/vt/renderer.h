@@ -9,36 +9,41 @@
 
 #include "backends/vt/terminal_traits.h"
 #include "console/screen.h"
+#include "console/window_layout.h"
 
 namespace vx {
 
-// Output uses only CUP, CHA, CUF, CUB, CUU, CUD, SGR (0, 5, 25, 39, 49 and
-// the colours of the terminal's colour form: 30-37, 40-47 and 90-97, or
-// 38;5 and 48;5, or 38;2 and 48;2), ED 2, and CR, CR LF and BS for short moves; where the terminal
-// erases in the current background colour, also ECH and EL 0 for runs of
-// blanks and ED 2 in the screen's main colour for a full repaint. Cell content
-// goes out as the UTF-8 glyph of its code page 437 byte, never as a control
-// code. The terminal is expected to have autowrap off, but writing its last
-// column is safe either way: after such a write only CUP, CHA or CR follow.
-// Scroll margins are expected to be the whole window.
+// Output uses only CUP, CHA, CUF, CUB, CUU, CUD, SGR (0, as an empty
+// parameter, 5, 25 and the colours of the terminal's colour form: 30-37,
+// 40-47 and 90-97, or 38;5 and 48;5, or 38;2 and 48;2), ED 2, and CR, CR LF
+// and BS for short moves; where the terminal erases in the current
+// background colour, also ECH and EL 0 for runs of blanks and ED 2 in the
+// colours of a full repaint. Each SGR sets only what the next cells show: a
+// blank shows its background and blink but no foreground, so a blank keeps
+// whatever foreground the pen has. Cell content goes out as the UTF-8 glyph
+// of its code page 437 byte, never as a control code. The terminal is
+// expected to have autowrap off, but writing its last column is safe either
+// way: after such a write only CUP, CHA or CR follow. Scroll margins are
+// expected to be the whole window.
 class Renderer {
  public:
   // What the terminal does, as the backend found out; the renderer itself
   // knows nothing of where it draws.
   explicit Renderer(const TerminalTraits& traits = TerminalTraits{});
 
-  // The terminal's size. With at least 80 columns and 25 rows the screen is
-  // drawn centred; with 24 rows, rows 1-24 are drawn from the top (centred
-  // across); anything smaller gets a short notice of the size needed and the
-  // size there is. A size of 0 counts as 80x25. Forces a full repaint.
+  // The terminal's size. The screen goes where layout_for puts it, with the
+  // margin around it black (the PC's black in the terminal's colour form);
+  // in a window too small for it the too-small notice stands in its place,
+  // in the terminal's default colours. A size of 0 counts as 80x25. Forces a
+  // full repaint.
   void resize(int term_rows, int term_cols);
   // Forget what the terminal shows: the next draw repaints everything.
   void invalidate();
   // Appends to out the bytes for the changes since the last draw: nothing if
   // nothing changed. A full repaint starts with an SGR that begins with a
-  // reset (and, when the screen fills the window and erasing in colour is
-  // used, sets the colours of its commonest blank), then ED 2; it assumes
-  // nothing about the terminal's cursor or colours.
+  // reset (and, where erasing in colour is used, sets the margin's black or,
+  // when the screen fills the window, the colours of its commonest blank),
+  // then ED 2; it assumes nothing about the terminal's cursor or colours.
   void draw(const Screen& screen, std::string& out);
 
  private:
@@ -51,18 +56,31 @@ class Renderer {
     bool blink = false;
     friend bool operator==(const Pen&, const Pen&) = default;
   };
-  // What is known of the terminal's cursor. kEdge: just after a write to the
+  // What is known of the terminal's cursor. EDGE: just after a write to the
   // last column, so the row is known but a wrap may be pending; only moves
   // that are absolute across (CUP, CHA, CR) are safe from there.
   enum class Cursor : uint8_t { UNKNOWN, KNOWN, EDGE };
 
-  static Pen pen_of(const Cell& c);
-  // The SGR that takes the terminal from pen `from` (if known) to `to`: the
-  // differences alone or a reset and the whole pen, whichever is shorter.
-  std::string sgr(const Pen& from, bool known, const Pen& to) const;
+  // The pen a (plain) cell needs: for a blank, any foreground will do.
+  struct Need {
+    Pen pen;
+    bool any_fg = false;
+    bool met_by(const Pen& p) const {
+      return p.bg == pen.bg && p.blink == pen.blink && (any_fg || p.fg == pen.fg);
+    }
+  };
+  static Need need_of(const Cell& plain_cell);
+  // The shortest SGR that takes the terminal from pen `from` (if known) to a
+  // pen that meets `to`, and that pen in `after` (which may be `from`'s own
+  // variable): the changes alone, or a reset and what `to` needs, whichever
+  // is shorter; nothing if `from` meets it already.
+  std::string sgr(Pen from, bool known, const Need& to, Pen& after) const;
   // The shortest cursor movement from a cursor in state `from` at (r0, c0)
   // to terminal position (tr, tc).
   std::string route(Cursor from, int r0, int c0, int tr, int tc) const;
+  // The full repaint's clear, and the margin where erasing cannot paint it.
+  void clear_all(const Screen& screen, std::string& out);
+  void paint_margin(std::string& out);
   void repaint_notice(std::string& out);
   void draw_cells(const Screen& screen, std::string& out);
   // Erases the run of blanks from column c to last (to the right edge with
@@ -72,7 +90,7 @@ class Renderer {
   // Moves the cursor to screen cell (row, col), by a movement or by sending
   // a few unchanged cells again when that is cheaper with `want` next.
   void move_to(int row, int col, const Cell& want, std::string& out);
-  void append_sgr(const Pen& to, std::string& out);
+  void append_sgr(const Need& to, std::string& out);
   void append_glyph(const Cell& c, std::string& out);
 
   Cell& shown(int r, int c) { return shown_[(r - 1) * kCols + (c - 1)]; }
@@ -87,13 +105,11 @@ class Renderer {
   bool invalid_ = true;
   int term_rows_ = kRows;
   int term_cols_ = kCols;
-  int drawn_rows_ = kRows;  // 25, 24, or 0 when the window is too small
-  int row_off_ = 0;         // terminal row of screen row r is r + row_off_
-  int col_off_ = 0;
+  ScreenLayout layout_;  // terminal row of screen row r is r + layout_.row_off
   Pen pen_;
   bool pen_known_ = false;
   Cursor cur_ = Cursor::UNKNOWN;
-  int cur_row_ = 0;  // terminal position of the cursor (the row only at kEdge)
+  int cur_row_ = 0;  // terminal position of the cursor (the row only at EDGE)
   int cur_col_ = 0;
 };
 

@@ -58,7 +58,7 @@ void CellPlatform::repaint_window(const Screen& screen, bool shown) {
   const ConsoleCell blank{u' ', io_.base_attribute()};
   buf_.assign(static_cast<size_t>(w) * h, blank);
   if (layout_.drawn_rows == 0) {
-    auto lines = notice_lines(h, w);
+    auto lines = too_small_notice(h, w);
     for (size_t i = 0; i < lines.size(); ++i) {
       for (size_t k = 0; k < lines[i].size(); ++k) {
         buf_[i * w + k].ch = static_cast<char16_t>(static_cast<unsigned char>(lines[i][k]));

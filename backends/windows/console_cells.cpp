@@ -1,5 +1,4 @@
-// Model cells to console cells, the layout of the screen in the window and
-// the notice of a window too small.
+// Model cells to console cells.
 #include "backends/windows/console_cells.h"
 
 #include <algorithm>
@@ -28,34 +27,6 @@ ConsoleCell console_cell(const Cell& c, bool blink_shown) {
 bool has_blink(const Screen& s, int rows) {
   return std::any_of(s.cells.begin(), s.cells.begin() + rows * kCols,
                      [](const Cell& c) { return (c.fg & 16) != 0; });
-}
-
-ScreenLayout layout_for(int window_rows, int window_cols) {
-  if (window_cols < kCols || window_rows < kScrollRows) return {0, 0, 0};
-  int drawn = window_rows == kScrollRows ? kScrollRows : kRows;
-  return {drawn, (window_rows - drawn) / 2, (window_cols - kCols) / 2};
-}
-
-std::vector<std::string> notice_lines(int window_rows, int window_cols) {
-  std::string text = "Veltranox needs a window of at least 80x24; this one is " +
-                     std::to_string(window_cols) + "x" + std::to_string(window_rows) + ".";
-  std::vector<std::string> lines;
-  if (window_cols <= 0 || window_rows <= 0) return lines;
-  size_t at = 0;
-  while (at < text.size() && static_cast<int>(lines.size()) < window_rows) {
-    size_t width = static_cast<size_t>(window_cols);
-    if (text.size() - at <= width) {
-      lines.push_back(text.substr(at));
-      break;
-    }
-    // Break at the last blank that fits; a word longer than the line is cut.
-    size_t cut = text.rfind(' ', at + width);
-    if (cut == std::string::npos || cut <= at) cut = at + width;
-    lines.push_back(text.substr(at, cut - at));
-    at = cut;
-    while (at < text.size() && text[at] == ' ') ++at;
-  }
-  return lines;
 }
 
 }  // namespace vx

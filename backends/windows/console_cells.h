@@ -1,14 +1,13 @@
 // The screen model as Windows console cells: the character and attribute of
-// each cell, where the 80x25 screen sits in the console window, and the
-// notice shown in a window too small for it. No Windows header; the types
-// match CHAR_INFO and SMALL_RECT field for field.
+// each cell (where the screen sits in the window, and the notice of a window
+// too small, come from the core's window layout). No Windows header; the
+// types match CHAR_INFO and SMALL_RECT field for field.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "console/screen.h"
+#include "console/window_layout.h"
 
 namespace vx {
 
@@ -51,20 +50,5 @@ ConsoleCell console_cell(const Cell& c, bool blink_shown);
 
 // Whether any of rows 1..rows holds a blinking cell.
 bool has_blink(const Screen& s, int rows = kRows);
-
-// Where the screen goes in a window of the given size, by the terminal
-// backend's rule: centred in 80x25 or more; rows 1-24 from the top, centred
-// across, in a window of 24 rows; nothing (drawn_rows 0) when narrower than
-// 80 or lower than 24.
-struct ScreenLayout {
-  int drawn_rows = kRows;
-  int row_off = 0;  // window row (from 0) of screen row 1
-  int col_off = 0;  // window column (from 0) of screen column 1
-};
-ScreenLayout layout_for(int window_rows, int window_cols);
-
-// The notice for a window too small, word-wrapped to its width, at most as
-// many lines as it has rows (ASCII).
-std::vector<std::string> notice_lines(int window_rows, int window_cols);
 
 }  // namespace vx

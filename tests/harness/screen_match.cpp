@@ -43,7 +43,8 @@ std::string describe(const TermCell& c) {
   for (int r = 1; r <= emu.rows(); ++r) {
     for (int c = 1; c <= emu.cols(); ++c) {
       TermCell got = emu.cell(r, c);
-      TermCell want;  // a blank in the default colours
+      TermCell want;  // a blank in the margin's black
+      want.bg = shown_background(options.colours, 0);
       int sr = r - p.row_offset, sc = c - p.col_offset;
       bool inside = sr >= 1 && sr <= p.rows_drawn && sc >= 1 && sc <= kCols;
       if (inside) {
@@ -54,7 +55,8 @@ std::string describe(const TermCell& c) {
         want.blink = (m.fg & 16) != 0;
       }
       bool blank = want.chars == U" ";
-      bool fg_ok = got.fg == want.fg || (blank && !options.blank_foreground);
+      // A blank's foreground shows nowhere.
+      bool fg_ok = got.fg == want.fg || blank;
       if (got.chars != want.chars || !fg_ok || got.bg != want.bg || got.blink != want.blink ||
           got.bold || got.reverse || got.underline) {
         if (++bad <= 5) {

@@ -31,17 +31,14 @@ Placement placement_in(int rows, int cols);
 std::string describe(const TermCell& cell);
 
 struct MatchOptions {
-  // A blank's foreground cannot be seen; the renderer's own tests hold it
-  // to the model too.
-  bool blank_foreground = false;
   // How the colours were written; the default is the form the program
   // writes under the harness's TERM=xterm-256color.
   ColourForm colours = ColourForm::CUBE256;
 };
 
 // Every cell of the terminal: the model's glyph, colours and blink where the
-// screen is drawn, no bold, underline or reverse; blanks in the default
-// colours around it.
+// screen is drawn, no bold, underline or reverse; blanks on the PC's black
+// around it.
 ::testing::AssertionResult shows_screen(const Emulator& emu, const Screen& model,
                                         MatchOptions options = {});
 
