@@ -39,7 +39,9 @@ EM_ASYNC_JS(void, vx_page_wait_restart, (), { await VxPage.waitRestart(); });
 
 // The heap's bytes in use, for the page's figures (VxPage.memory): a run of
 // transfers must leave it where it was.
-extern "C" EMSCRIPTEN_KEEPALIVE int vx_heap_bytes() { return mallinfo().uordblks; }
+extern "C" EMSCRIPTEN_KEEPALIVE int vx_heap_bytes() {
+  return mallinfo().uordblks;
+}
 
 namespace vx {
 
