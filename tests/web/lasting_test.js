@@ -2,7 +2,7 @@
 // by the thousand leave the program's stack and heap where they were; a fault
 // of the runtime ends in a plain message and a fresh start, not a frozen
 // page; keys lost to a full queue ring the bell once a run; the blinking
-// cursor rests when the user asks for less motion.
+// cursor stops when the user asks for less motion.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
@@ -129,20 +129,11 @@ test("the cursor cell blinks, and stays lit when less motion is asked for", asyn
   ];
   for (const [what, motion, blinks] of ways) {
     await withPage(DESKTOP, async (page) => {
-      // Over 1.5 s (about three half-periods): was the text ever hidden?
-      const hid = await page.evaluate(() => new Promise((resolve) => {
-        const screen = document.getElementById("screen");
-        let hidden = false;
-        const seen = new MutationObserver(() => {
-          if (screen.classList.contains("blink-off")) hidden = true;
-        });
-        seen.observe(screen, { attributes: true, attributeFilter: ["class"] });
-        setTimeout(() => {
-          seen.disconnect();
-          resolve(hidden);
-        }, 1500);
-      }));
-      assert.strictEqual(hid, blinks, what);
+      // The cover over the cursor cell's text, and whether it runs.
+      const running = await page.evaluate(() => document.getAnimations()
+        .filter((a) => a.playState === "running" && a.effect.target.classList.contains("k"))
+        .length);
+      assert.strictEqual(running > 0, blinks, `${what}: ${running} blinking cells`);
     }, {
       before: (page) => page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: motion }]),
     });

@@ -32,12 +32,9 @@ function modelScreen(...keys) {
 }
 
 // The screen as the page shows it: per row, per cell [code point, colour,
-// background, blinks]. Blinking text is read in its visible phase.
+// background, blinks]. The cover that blinks over the text changes neither.
 function readScreen(page) {
   return page.evaluate(() => {
-    const screen = document.getElementById("screen");
-    const hidden = screen.classList.contains("blink-off");
-    screen.classList.remove("blink-off");
     const rows = Array.from(document.querySelectorAll("#screen .row"), (row) => {
       const cells = [];
       for (const span of row.children) {
@@ -49,7 +46,6 @@ function readScreen(page) {
       }
       return cells;
     });
-    if (hidden) screen.classList.add("blink-off");
     return rows;
   });
 }

@@ -9,7 +9,6 @@
 
   const ROWS = 25, COLS = 80;
   const KEY_QUEUE_LIMIT = 1024;  // keys typed ahead beyond this are dropped
-  const BLINK_MS = 533;          // half the period of blinking text
   const ZOOM_COLS = 52;          // columns across an upright phone
   const MIN_TEXT_PX = 12;        // below this the screen is zoomed instead
 
@@ -150,26 +149,6 @@
     tone();
   }
 
-  // Blinking text: the class on the screen flips twice a second while some
-  // cell blinks, and not at all when the user asks for less motion or the
-  // page is hidden. Each new frame starts with the text shown.
-  const lessMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
-  let blinkTimer = null;
-  function blinkStep() {
-    screenEl.classList.toggle("blink-off");
-    blinkTimer = setTimeout(blinkStep, BLINK_MS);
-  }
-  function restartBlink() {
-    if (blinkTimer !== null) clearTimeout(blinkTimer);
-    blinkTimer = null;
-    screenEl.classList.remove("blink-off");
-    if (rowBlinks.includes(true) && !lessMotion.matches && !document.hidden && !ended) {
-      blinkTimer = setTimeout(blinkStep, BLINK_MS);
-    }
-  }
-  lessMotion.addEventListener?.("change", restartBlink);
-  document.addEventListener("visibilitychange", restartBlink);
-
   // For screen readers: a row's words, without box lines and dot leaders.
   function words(text) {
     return text
@@ -233,7 +212,6 @@
   function showEnded() {
     ended = true;
     queue.length = 0;
-    restartBlink();
     const active = document.activeElement;
     focusBeforeEnd = active === typing || active === screenEl ? active : null;
     endedEl.hidden = false;
@@ -262,7 +240,6 @@
     queue.length = 0;
     if (waiter && waiter.timer !== null) clearTimeout(waiter.timer);
     waiter = null;
-    restartBlink();
     endedEl.hidden = true;
     stoppedEl.hidden = false;
     $("reload").focus({ preventScroll: true });
@@ -315,7 +292,6 @@
         performance.mark("vx-first-screen");
       }
       stats.lastDrawAt = t;
-      restartBlink();
       followCursor();
       tellScreenReaders();
       requestAnimationFrame(() => {
