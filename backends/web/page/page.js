@@ -470,8 +470,10 @@
       return Infinity;
     }
   }
-  const coarse = window.matchMedia("(pointer: coarse), (any-pointer: coarse)");
-  const KEYPAD_MIN_HEIGHT = 5 * 50 + 4 * 6 + 16;
+  // The keypad is for devices whose main pointer is a finger; a laptop with a
+  // touch screen as well has its keyboard.
+  const coarse = window.matchMedia("(pointer: coarse)");
+  const KEYPAD_MIN_HEIGHT = 5 * 48 + 4 * 6 + 16;  // five rows of keys a thumb can hit
   function fit() {
     screenEl.appendChild(probe);
     const box = probe.getBoundingClientRect();
@@ -483,11 +485,14 @@
     if (!(width > 0 && height > 0)) return;
     const touch = coarse.matches;
     const winW = document.documentElement.clientWidth, winH = window.innerHeight;
-    const side = touch && winW > winH;
-    const keypadWidth = side ? Math.round(Math.min(360, Math.max(200, winW * 0.32))) : 0;
-    const roomW = winW - keypadWidth;
-    const roomH = winH - (touch && !side ? KEYPAD_MIN_HEIGHT : 0);
-    let size = Math.max(4, Math.min(roomW / width, roomH / (ROWS * height)));
+    const fitIn = (w, h) => Math.max(4, Math.min(w / width, h / (ROWS * height)));
+    // With the keypad: under the screen, or at its right, whichever leaves
+    // the larger text (at the right on a phone turned sideways).
+    const keypadWidth = Math.round(Math.min(360, Math.max(200, winW * 0.32)));
+    let size = fitIn(winW, winH - (touch ? KEYPAD_MIN_HEIGHT : 0));
+    const side = touch && winW > winH && fitIn(winW - keypadWidth, winH) > size;
+    if (side) size = fitIn(winW - keypadWidth, winH);
+    const roomW = side ? winW - keypadWidth : winW;
     const zoom = size < MIN_TEXT_PX && winH > winW;
     if (zoom) size = Math.max(MIN_TEXT_PX, roomW / (width * ZOOM_COLS / COLS));
     const wasZoomed = vx.classList.contains("zoom");
