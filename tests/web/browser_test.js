@@ -166,6 +166,8 @@ test("F10 leads to the exit screen and the end, and the page offers a new run", 
                   { timeout: 5000 });
     assertScreenIs(await readScreen(page), modelScreen(), "main screen of the new run");
     assert.strictEqual(await page.$eval("#ended", (el) => el.hidden), true);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), "screen",
+                       "the keys go to the screen again");
     assert.strictEqual(page.navigations, 0);
   } finally {
     await context.close();
