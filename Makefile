@@ -92,7 +92,8 @@ fuzz-short: fuzz-build
 
 # The web page (backends/web/): the program compiled to WebAssembly with
 # emscripten into $(WEB_BUILD)/, which then holds the whole site: index.html,
-# its style and scripts, veltranox.js and veltranox.wasm.
+# its style and scripts, veltranox.js and veltranox.wasm, the manifest and the
+# service worker; and veltranox.html, the whole page in one file.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_CMAKE_FLAGS ?=

@@ -290,6 +290,7 @@
       if (stats.frames++ === 0) {
         stats.firstScreenAt = t;
         performance.mark("vx-first-screen");
+        setTimeout(keepForOffline, 1000);
       }
       stats.lastDrawAt = t;
       followCursor();
@@ -429,15 +430,22 @@
   // The device's keyboard is a decimal one: its separator key types the
   // locale's mark ("3,73" where a comma is the decimal mark), which the
   // fields read as the point it stands for.
-  const separators = new Set([",", "\u066b"]);
-  try {
-    const part = new Intl.NumberFormat(navigator.language)
-      .formatToParts(1.5).find((p) => p.type === "decimal");
-    if (part && part.value !== ".") separators.add(part.value);
-  } catch (err) {
-    // the comma and the Arabic mark are enough
+  // (The locale's mark is looked up at the first text: the number formats
+  // take a while to load, and not before the first screen.)
+  let separators = null;
+  function localeSeparators() {
+    const marks = new Set([",", "\u066b"]);
+    try {
+      const part = new Intl.NumberFormat(navigator.language)
+        .formatToParts(1.5).find((p) => p.type === "decimal");
+      if (part && part.value !== ".") marks.add(part.value);
+    } catch (err) {
+      // the comma and the Arabic mark are enough
+    }
+    return marks;
   }
   function decimalPoints(text) {
+    if (!separators) separators = localeSeparators();
     return Array.from(text, (c) => (separators.has(c) ? "." : c)).join("");
   }
   typing.addEventListener("input", (e) => {
@@ -535,11 +543,12 @@
 
   // Kept for use with no network: the service worker holds the site's
   // files after the first visit (not for the single-file page, which has
-  // no manifest and needs none).
-  if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol) &&
-      document.querySelector('link[rel="manifest"]')) {
-    window.addEventListener("load", () => {
+  // no manifest and needs none). It fetches them all once more, so it
+  // starts a second after the first screen, not while the page loads.
+  function keepForOffline() {
+    if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol) &&
+        document.querySelector('link[rel="manifest"]')) {
       navigator.serviceWorker.register("sw.js").catch(() => {});
-    });
+    }
   }
 })();
