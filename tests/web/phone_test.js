@@ -85,6 +85,21 @@ test("a whole session on a phone with taps only", async () => {
       keys.push(key);
       await waitIdle(page);
       assertScreenIs(await readScreen(page), modelScreen(...keys), what);
+      if (what === "help") {
+        // The help text spans the whole width: swipes reach both edges.
+        for (const [edge, from, to] of [["right", 330, 60], ["left", 60, 330]]) {
+          let seen;
+          for (let swipe = 0; swipe < 6; ++swipe) {
+            seen = await inView(page);
+            if (edge === "right" ? seen.last === 80 : seen.first === 1) break;
+            await page.touchscreen.touchStart(from, 150);
+            for (let i = 1; i <= 5; ++i) await page.touchscreen.touchMove(from + (to - from) * i / 5, 150);
+            await page.touchscreen.touchEnd();
+          }
+          assert.ok(edge === "right" ? seen.last === 80 : seen.first === 1,
+                    `swiped to the ${edge} edge: columns ${seen.first} to ${seen.last} in view`);
+        }
+      }
     }
 
     await tapKey(page, F10);
