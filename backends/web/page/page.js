@@ -187,11 +187,15 @@
   }
 
   // On an upright phone the screen is wider than the window: keep the
-  // cursor cell in view, a few columns from either edge.
+  // cursor cell in view, a few columns from either edge; a screen with no
+  // field open (the answer, help, the exit screen) starts at its middle.
   function followCursor() {
     if (!vx.classList.contains("zoom")) return;
     const cursor = screenEl.querySelector(".k");
-    if (!cursor) return;
+    if (!cursor) {
+      view.scrollLeft = (screenEl.offsetWidth - view.clientWidth) / 2;
+      return;
+    }
     const col = screenEl.offsetWidth / COLS;
     const left = cursor.offsetLeft, right = left + cursor.offsetWidth;
     const margin = 4 * col;
@@ -513,10 +517,7 @@
     const row = Math.max(1, Math.floor(height * size * dpr)) / dpr;
     screenEl.style.setProperty("--fs", size.toFixed(3) + "px");
     screenEl.style.setProperty("--row", row.toFixed(4) + "px");
-    if (zoom && !wasZoomed) {
-      view.scrollLeft = (screenEl.offsetWidth - view.clientWidth) / 2;
-      followCursor();
-    }
+    if (zoom && !wasZoomed) followCursor();
   }
   fit();
   window.addEventListener("resize", fit);
