@@ -8,9 +8,8 @@ const test = require("node:test");
 const assert = require("node:assert");
 const {
   DESKTOP, modelScreen, readScreen, rowText, assertScreenIs, pageState, waitFor, waitIdle,
-  closeBrowser, withPage,
+  firstScreen, closeBrowser, withPage,
 } = require("./page_helpers.js");
-const { programWaiting } = require("./browser.js");
 
 test.after(closeBrowser);
 
@@ -92,8 +91,13 @@ test("a fault of the runtime shows a plain message, and Start again gives a fres
       assert.strictEqual(note.focus, "Start again", `${what}: the button has the focus`);
       assert.ok(note.box.top >= 0 && note.box.top < DESKTOP.height, `${what}: on the screen`);
 
-      await Promise.all([page.waitForNavigation({ timeout: 10000 }), page.click("#reload")]);
-      await programWaiting(page);
+      await Promise.all([
+        page.waitForNavigation({ timeout: 10000 }).catch(async (err) => {
+          throw new Error(`${what}: no new load after Start again (${err.message})\n${await pageState(page)}`);
+        }),
+        page.click("#reload"),
+      ]);
+      await firstScreen(page);
       assertScreenIs(await readScreen(page), modelScreen(), `${what}: the main screen again`);
       await solveTypical(page);
     });

@@ -11,9 +11,8 @@ const path = require("path");
 const { pathToFileURL } = require("url");
 const {
   DESKTOP, url, modelScreen, readScreen, rowText, assertScreenIs, pageState, waitFor, waitIdle,
-  theBrowser, listen, closeBrowser, withPage,
+  firstScreen, theBrowser, listen, closeBrowser, withPage,
 } = require("./page_helpers.js");
-const { programWaiting } = require("./browser.js");
 
 const site = process.env.VX_WEB_DIR;
 const fileUrl = (name) => pathToFileURL(path.join(site, name)).href;
@@ -74,7 +73,7 @@ test("the served page, once visited, loads and solves with the network cut", asy
     await page.setOfflineMode(true);
     try {
       await page.reload();
-      await programWaiting(page);
+      await firstScreen(page);
       assert.strictEqual(await page.evaluate(() => navigator.onLine), false, "offline");
       await solves(page, "offline");
     } finally {

@@ -107,6 +107,15 @@ async function waitFor(page, what, fn, { timeout = 10000, arg } = {}) {
   }
 }
 
+// The program has drawn its first screen and waits for a key.
+async function firstScreen(page) {
+  try {
+    await programWaiting(page);
+  } catch (err) {
+    throw new Error(`the page's first screen: ${err.message}\n${await pageState(page)}`);
+  }
+}
+
 function waitIdle(page, timeout = 10000) {
   return waitFor(page, "the program waiting for a key", () => VxPage.idle(), { timeout });
 }
@@ -151,11 +160,7 @@ async function openPage(viewport = DESKTOP, { address = url, before } = {}) {
   page.navigations = 0;
   page.on("framenavigated", () => page.navigations++);
   await page.goto(address);
-  try {
-    await programWaiting(page);
-  } catch (err) {
-    throw new Error(`the page's first screen: ${err.message}\n${await pageState(page)}`);
-  }
+  await firstScreen(page);
   page.navigations = 0;
   return { context, page };
 }
@@ -172,5 +177,5 @@ async function withPage(viewport, fn, options) {
 
 module.exports = {
   PALETTE, DESKTOP, PHONE, url, modelScreen, readScreen, rowText, assertScreenIs, pageState,
-  waitFor, waitIdle, listen, theBrowser, closeBrowser, openPage, withPage,
+  waitFor, waitIdle, firstScreen, listen, theBrowser, closeBrowser, openPage, withPage,
 };
