@@ -92,7 +92,8 @@ fuzz-short: fuzz-build
 
 # The web page (backends/web/): the program compiled to WebAssembly with
 # emscripten into $(WEB_BUILD)/, which then holds the whole site: index.html,
-# its style and scripts, veltranox.js and veltranox.wasm.
+# its style and scripts, veltranox.js and veltranox.wasm, the manifest and the
+# service worker; and veltranox.html, the whole page in one file.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_CMAKE_FLAGS ?=
@@ -110,18 +111,22 @@ web: deps-web
 	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CMAKE_FLAGS) >/dev/null; fi
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Serves the page on the loopback address; the first line printed is its address.
-serve-web: web
-	@echo "Serving $(WEB_BUILD)/ (Ctrl+C stops it)"
-	node tools/serve-web.js $(WEB_BUILD) $(WEB_PORT)
+# Serves the page on the loopback address; the first line printed is its
+# address. The build's own output is shown only if the build fails.
+serve-web:
+	@log=$$(mktemp); \
+	if ! $(MAKE) --no-print-directory web >"$$log" 2>&1; then cat "$$log"; rm -f "$$log"; exit 1; fi; \
+	rm -f "$$log"
+	@node tools/serve-web.js $(WEB_BUILD) $(WEB_PORT)
 
-# The page's benchmark in headless Chromium (bench/web_bench.js): its weight,
-# the time to the first screen and from a key to the drawn answer. Writes
-# bench/web-results.md. Not a test.
+# The page's benchmark in headless Chromium (bench/web_bench.js): its weight
+# and the single-file page's, the time to the first screen (desktop and
+# phone), from a key to the drawn answer, the main thread's time at rest, and
+# the stack after 10,000 transfers. Writes bench/web-results.md. Not a test.
 bench-web: web
 	@bash tools/install-deps.sh browser
 	@bash tests/web/npm_ci.sh
-	bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
+	VX_WEB_DIR=$(abspath $(WEB_BUILD)) bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
 
 # The vectors that the extended-arithmetic tests check on every CPU, written
 # from this machine's x87 unit (x86-64 only) into tests/data/.

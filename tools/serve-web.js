@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // A small static server for the web page, on the loopback address only.
 // Usage: serve-web.js DIR [PORT]  (PORT 0 or none: any free port)
-// Prints the page's address on its first line; Ctrl+C stops it.
+// Prints the page's address on its first line, then what it serves;
+// Ctrl+C stops it.
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -15,7 +16,9 @@ const types = {
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".svg": "image/svg+xml",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
 
 const server = http.createServer((req, res) => {
@@ -52,5 +55,6 @@ server.on("error", (err) => {
 });
 server.listen(port, "127.0.0.1", () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
+  console.log(`Serving ${root} (Ctrl+C stops it)`);
 });
 for (const sig of ["SIGINT", "SIGTERM"]) process.on(sig, () => process.exit(0));

@@ -3,6 +3,7 @@
 #include "backends/web/web_platform.h"
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +36,12 @@ EM_ASYNC_JS(void, vx_page_wait_restart, (), { await VxPage.waitRestart(); });
 // clang-format on
 
 }  // namespace
+
+// The heap's bytes in use, for the page's figures (VxPage.memory): a run of
+// transfers must leave it where it was.
+extern "C" EMSCRIPTEN_KEEPALIVE int vx_heap_bytes() {
+  return mallinfo().uordblks;
+}
 
 namespace vx {
 

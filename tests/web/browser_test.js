@@ -1,8 +1,8 @@
 // The web page in headless Chromium: its screens, read cell by cell from the
 // document (glyph, colour, background, blink), against the model's screens
 // for the same keys; the function keys kept from the browser; the bell; the
-// end and a new run; the touch keys and the device's keyboard on a phone; and
-// screenshots of the main screen (kept beside the build, not compared).
+// end and a new run; and a screenshot of the main screen on a desktop (kept
+// beside the build, not compared).
 // Environment: VX_URL (the served page), VX_MODEL (the model_screen program),
 // VX_ARTIFACTS (where the screenshots go).
 "use strict";
@@ -10,120 +10,15 @@ const test = require("node:test");
 const assert = require("node:assert");
 const fs = require("fs");
 const path = require("path");
-const { execFileSync } = require("child_process");
-const { launch, programWaiting } = require("./browser.js");
+const {
+  DESKTOP, modelScreen, readScreen, rowText, assertScreenIs, waitFor, waitIdle, closeBrowser,
+  openPage,
+} = require("./page_helpers.js");
 
-const url = process.env.VX_URL;
-const model = process.env.VX_MODEL;
 const artifacts = process.env.VX_ARTIFACTS;
-
-// The classic text palette, as the page must paint it.
-const PALETTE = [
-  "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-  "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
-].map((hex) => {
-  const n = parseInt(hex.slice(1), 16);
-  return `rgb(${n >> 16}, ${(n >> 8) & 255}, ${n & 255})`;
-});
-
 if (artifacts) fs.mkdirSync(artifacts, { recursive: true });
 
-const DESKTOP = { width: 1280, height: 800 };
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-// The model's screen after keys: t:TEXT, c:CODE, x:SCAN (see model_screen.cpp).
-const modelCache = new Map();
-function modelScreen(...keys) {
-  const id = JSON.stringify(keys);
-  if (!modelCache.has(id)) {
-    modelCache.set(id, JSON.parse(execFileSync(model, keys, { encoding: "utf8" })));
-  }
-  return modelCache.get(id);
-}
-
-// The screen as the page shows it: per row, per cell [code point, colour,
-// background, blinks]. Blinking text is read in its visible phase.
-function readScreen(page) {
-  return page.evaluate(() => {
-    const animations = document.getAnimations();
-    for (const a of animations) {
-      a.pause();
-      a.currentTime = 0;
-    }
-    const rows = Array.from(document.querySelectorAll("#screen .row"), (row) => {
-      const cells = [];
-      for (const span of row.children) {
-        const style = getComputedStyle(span);
-        const blinks = span.getAnimations().length > 0;
-        for (const ch of span.textContent) {
-          cells.push([ch.codePointAt(0), style.color, style.backgroundColor, blinks]);
-        }
-      }
-      return cells;
-    });
-    for (const a of animations) a.play();
-    return rows;
-  });
-}
-
-function rowText(screen, row) {
-  return String.fromCodePoint(...screen[row - 1].map((cell) => cell[0]));
-}
-
-// Every cell as the model has it, or the first differences.
-function assertScreenIs(shown, want, what) {
-  const faults = [];
-  assert.strictEqual(shown.length, 25, `${what}: 25 rows`);
-  for (let r = 0; r < 25 && faults.length < 8; ++r) {
-    if (shown[r].length !== 80) {
-      faults.push(`row ${r + 1} has ${shown[r].length} cells`);
-      continue;
-    }
-    for (let c = 0; c < 80 && faults.length < 8; ++c) {
-      const [cp, fg, bg] = want[r][c];
-      const expected = [cp, PALETTE[fg & 15], PALETTE[bg & 7], fg >= 16];
-      const got = shown[r][c];
-      if (JSON.stringify(got) !== JSON.stringify(expected)) {
-        faults.push(`row ${r + 1} col ${c + 1}: ${JSON.stringify(got)}, ` +
-                    `want ${JSON.stringify(expected)}`);
-      }
-    }
-  }
-  assert.deepStrictEqual(faults, [], `${what}: the page's cells differ from the model's`);
-}
-
-async function waitIdle(page) {
-  await page.waitForFunction(() => VxPage.idle(), { timeout: 10000, polling: 10 });
-}
-
-let browser;
-test.before(async () => {
-  browser = await launch();
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
-
-// A fresh page in a context of its own, with the keys the page saw and
-// whether it kept them from the browser, and the navigations it made.
-async function openPage(viewport = DESKTOP) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(() => {
-    window.__keys = [];
-    window.addEventListener("keydown", (e) => __keys.push([e.key, e.defaultPrevented]));
-  });
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
-  page.navigations = 0;
-  page.on("framenavigated", () => page.navigations++);
-  await page.goto(url);
-  await programWaiting(page);
-  page.navigations = 0;
-  page.errors = errors;
-  return { context, page };
-}
+test.after(closeBrowser);
 
 // Each press of these keys reached the page and was kept from the browser.
 async function assertKeptFromBrowser(page, names) {
@@ -253,24 +148,26 @@ test("F10 leads to the exit screen and the end, and the page offers a new run", 
   try {
     await page.keyboard.press("F10");
     // The prompt comes after the one-second pause.
-    await page.waitForFunction(
+    await waitFor(page, "the exit prompt",
       () => document.querySelectorAll("#screen .row")[20].textContent.includes("Press any key"),
-      { timeout: 5000, polling: 20 },
-    );
+      { timeout: 5000 });
     await waitIdle(page);
     assertScreenIs(await readScreen(page), modelScreen("x:68"), "exit screen");
     await assertKeptFromBrowser(page, ["F10"]);
 
     await page.keyboard.press("x");
-    await page.waitForFunction(() => VxPage.ended(), { timeout: 5000 });
+    await waitFor(page, "the end", () => VxPage.ended(), { timeout: 5000 });
     assertScreenIs(await readScreen(page), modelScreen("x:68", "c:120"), "the end");
     const note = await page.$eval("#ended", (el) => !el.hidden && el.textContent);
     assert.match(note, /has ended/);
 
     await page.click("#restart");
-    await page.waitForFunction(() => VxPage.stats.runs === 2 && VxPage.idle(), { timeout: 5000 });
+    await waitFor(page, "the new run", () => VxPage.stats.runs === 2 && VxPage.idle(),
+                  { timeout: 5000 });
     assertScreenIs(await readScreen(page), modelScreen(), "main screen of the new run");
     assert.strictEqual(await page.$eval("#ended", (el) => el.hidden), true);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), "screen",
+                       "the keys go to the screen again");
     assert.strictEqual(page.navigations, 0);
   } finally {
     await context.close();
@@ -295,34 +192,7 @@ test("the bell rings once the four-values message is drawn", async () => {
     assert.strictEqual(atBell.length, 1, "one bell");
     assert.ok(atBell[0].includes("YOU MUST ENTER 4 OF THE VALUES"));
     // The tone itself (the audio context may take a moment to start).
-    await page.waitForFunction(() => VxPage.stats.tones === 1, { timeout: 3000 });
-  } finally {
-    await context.close();
-  }
-});
-
-test("on a phone: the screen fills the width, touch keys and the device's keyboard work", async () => {
-  const { context, page } = await openPage(PHONE);
-  try {
-    const box = await page.$eval("#screen", (el) => el.getBoundingClientRect().toJSON());
-    assert.ok(box.width >= PHONE.width * 0.97 && box.width <= PHONE.width + 0.5,
-              `screen ${box.width} px wide on a ${PHONE.width} px phone`);
-    assert.ok(await page.$eval("#touch-keys", (el) => el.offsetHeight > 0), "touch keys shown");
-    if (artifacts) await page.screenshot({ path: path.join(artifacts, "phone-main.png") });
-
-    // A tap on the screen focuses the field that brings up the keyboard,
-    // whose characters arrive as text.
-    await page.tap("#screen");
-    assert.strictEqual(await page.evaluate(() => document.activeElement.id), "typing");
-    for (const ch of "3.2") await page.keyboard.sendCharacter(ch);
-    await waitIdle(page);
-    assertScreenIs(await readScreen(page), modelScreen("t:3.2"), "typed on the phone");
-
-    await page.tap('#touch-keys button[data-code="-59"]');
-    await waitIdle(page);
-    assertScreenIs(await readScreen(page), modelScreen("t:3.2", "x:59"), "help from the F1 key");
-    assert.strictEqual(await page.evaluate(() => document.activeElement.id), "typing",
-                       "the keyboard stays up");
+    await waitFor(page, "the tone", () => VxPage.stats.tones === 1, { timeout: 3000 });
   } finally {
     await context.close();
   }
@@ -331,8 +201,10 @@ test("on a phone: the screen fills the width, touch keys and the device's keyboa
 test("a screenshot of the main screen on a desktop", async () => {
   const { context, page } = await openPage(DESKTOP);
   try {
-    assert.strictEqual(await page.$eval("#touch-keys", (el) => el.offsetHeight), 0,
-                       "no touch keys with a mouse");
+    assert.strictEqual(await page.$eval("#keypad", (el) => el.offsetHeight), 0,
+                       "no keypad with a mouse");
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), "screen",
+                       "the keys go to the screen from the start");
     if (artifacts) await page.screenshot({ path: path.join(artifacts, "desktop-main.png") });
   } finally {
     await context.close();

@@ -1,26 +1,46 @@
 // The page's side of the web backend (VxPage): it draws the rows the program
-// sends as text in the document, queues keys from the keyboard, the touch keys
+// sends as text in the document, queues keys from the keyboard, the keypad
 // and the device's own keyboard, wakes the program's wait on a key or at its
-// deadline (one timer, nothing polls), rings the bell with Web Audio, and
-// offers a new run once the program has ended. veltranox.js calls it.
+// deadline (one timer, nothing polls), rings the bell with Web Audio, tells
+// screen readers what is asked and answered, and offers a new run once the
+// program has ended or stopped. veltranox.js calls it.
 (function () {
   "use strict";
 
   const ROWS = 25, COLS = 80;
   const KEY_QUEUE_LIMIT = 1024;  // keys typed ahead beyond this are dropped
+  const ZOOM_COLS = 52;          // columns across an upright phone
+  const MIN_TEXT_PX = 12;        // below this the screen is zoomed instead
 
-  const screenEl = document.getElementById("screen");
-  const touchKeys = document.getElementById("touch-keys");
-  const typing = document.getElementById("typing");
-  const endedEl = document.getElementById("ended");
-  const restartButton = document.getElementById("restart");
+  const $ = (id) => document.getElementById(id);
+  const vx = $("vx");
+  const view = $("screen-view");
+  const screenEl = $("screen");
+  const keypad = $("keypad");
+  const typing = $("typing");
+  const endedEl = $("ended");
+  const restartButton = $("restart");
+  const stoppedEl = $("stopped");
+  const screenText = $("screen-text");
+  const announcer = $("announce");
+
+  // Browsers load no WebAssembly file into a page opened from disk; the
+  // single-file page carries its own and works there.
+  const fromDisk =
+    location.protocol === "file:" && !document.documentElement.hasAttribute("data-single-file");
 
   const rows = [];
+  const rowText = [];      // each row's characters
+  const rowBlinks = [];    // whether the row holds blinking text (the cursor cell)
+  const changedRows = new Set();
   for (let r = 0; r < ROWS; ++r) {
     const row = document.createElement("div");
     row.className = "row";
+    row.setAttribute("aria-hidden", "true");
     row.textContent = " ".repeat(COLS);
     rows.push(row);
+    rowText.push(" ".repeat(COLS));
+    rowBlinks.push(false);
     screenEl.appendChild(row);
   }
 
@@ -33,13 +53,17 @@
     lastKeyAt: -1,      // the time stamp of the last key event taken
     bells: 0,
     tones: 0,           // bells that were heard (sound was allowed)
+    dropped: 0,         // keys lost to a full queue
     runs: 1,
   };
 
   const queue = [];  // key codes and their times, in pairs
   let waiter = null;  // the program's pending wait: { resolve, timer }
   let ended = false;
+  let stopped = false;
+  let dropping = false;  // the last key was lost to a full queue
   let restartResolve = null;
+  let idleWatchers = [];  // resolved when the program next waits with nothing to read
 
   function wake() {
     if (!waiter) return;
@@ -50,7 +74,16 @@
   }
 
   function push(code, time) {
-    if (ended || queue.length >= 2 * KEY_QUEUE_LIMIT) return;
+    if (ended || stopped) return;
+    if (queue.length >= 2 * KEY_QUEUE_LIMIT) {
+      // As the console does with its own queue: one bell for each run of
+      // keys lost.
+      stats.dropped++;
+      if (!dropping) ring();
+      dropping = true;
+      return;
+    }
+    dropping = false;
     const now = performance.now();
     const at = Number.isFinite(time) && time > 0 && time <= now ? time : now;
     queue.push(code, at);
@@ -111,10 +144,80 @@
     osc.stop(t + 0.16);
     stats.tones++;
   }
+  function ring() {
+    stats.bells++;
+    tone();
+  }
 
+  // For screen readers: a row's words, without box lines and dot leaders.
+  function words(text) {
+    return text
+      .replace(/[\u2500-\u259f]/g, " ")
+      .replace(/\.{2,}/g, " ")
+      .replace(/\s+/g, " ")
+      .trim();
+  }
+  let fieldRow = -1;  // the row of the field last announced
+  function tellScreenReaders() {
+    const lines = rowText.map(words).filter((line) => line !== "");
+    const shown = Array.from(screenText.children, (p) => p.textContent);
+    if (shown.join("\n") !== lines.join("\n")) {
+      screenText.replaceChildren(...lines.map((line) => {
+        const p = document.createElement("p");
+        p.textContent = line;
+        return p;
+      }));
+    }
+    // A field asked for: its prompt and value, once when it opens (the
+    // typing in it the screen reader echoes itself). Otherwise what has
+    // changed: the answer, a message, the help text.
+    const blinking = rowBlinks.indexOf(true);
+    let say = "";
+    if (blinking >= 0) {
+      const others = [...changedRows].some((r) => r !== blinking);
+      if (blinking !== fieldRow || others) say = words(rowText[blinking]);
+      fieldRow = blinking;
+    } else {
+      fieldRow = -1;
+      say = [...changedRows].sort((a, b) => a - b).map((r) => words(rowText[r]))
+        .filter((line) => line !== "").join(" ");
+    }
+    changedRows.clear();
+    if (say) announcer.textContent = say;
+  }
+
+  // On an upright phone the screen is wider than the window: keep the
+  // cursor cell in view, a few columns from either edge; a screen with no
+  // field open (the answer, help, the exit screen) starts at its middle.
+  function followCursor() {
+    if (!vx.classList.contains("zoom")) return;
+    const cursor = screenEl.querySelector(".k");
+    if (!cursor) {
+      view.scrollLeft = (screenEl.offsetWidth - view.clientWidth) / 2;
+      return;
+    }
+    const col = screenEl.offsetWidth / COLS;
+    const left = cursor.offsetLeft, right = left + cursor.offsetWidth;
+    const margin = 4 * col;
+    if (left - margin < view.scrollLeft) {
+      view.scrollLeft = Math.max(0, left - margin);
+    } else if (right + margin > view.scrollLeft + view.clientWidth) {
+      view.scrollLeft = right + margin - view.clientWidth;
+    }
+  }
+
+  // The program waits for any key: the screen is up, nothing is read and no
+  // field is open (no blinking cursor cell).
+  function waitsForAnyKey() {
+    return waiter !== null && queue.length === 0 && !ended && !stopped && !rowBlinks.includes(true);
+  }
+
+  let focusBeforeEnd = null;
   function showEnded() {
     ended = true;
     queue.length = 0;
+    const active = document.activeElement;
+    focusBeforeEnd = active === typing || active === screenEl ? active : null;
     endedEl.hidden = false;
     restartButton.focus({ preventScroll: true });
   }
@@ -124,10 +227,39 @@
     ended = false;
     endedEl.hidden = true;
     stats.runs++;
+    // Back where the keys went before: the screen, or the field that holds
+    // the device's keyboard (within the tap, so the keyboard comes back).
+    (focusBeforeEnd || screenEl).focus({ preventScroll: true });
     const resolve = restartResolve;
     restartResolve = null;
     resolve();
   }
+
+  // A fault of the program's runtime (an abort, memory run out, a trap of
+  // the WebAssembly): the program cannot go on, so the page says so and
+  // offers a fresh start rather than a screen that no longer answers.
+  function stop() {
+    if (stopped || fromDisk) return;
+    stopped = true;
+    queue.length = 0;
+    if (waiter && waiter.timer !== null) clearTimeout(waiter.timer);
+    waiter = null;
+    endedEl.hidden = true;
+    stoppedEl.hidden = false;
+    $("reload").focus({ preventScroll: true });
+  }
+  function isFault(x) {
+    return (typeof WebAssembly === "object" && x instanceof WebAssembly.RuntimeError) ||
+      typeof x === "number" ||  // a C++ exception that nothing caught
+      (typeof ABORT !== "undefined" && ABORT === true);
+  }
+  window.addEventListener("error", (e) => {
+    if (isFault(e.error)) stop();
+  });
+  window.addEventListener("unhandledrejection", (e) => {
+    if (isFault(e.reason)) stop();
+  });
+  $("reload").addEventListener("click", () => location.reload());
 
   window.VxPage = {
     // Sixteen RGB triples, text colours 0-15, as CSS variables --c0 to --c15.
@@ -140,6 +272,7 @@
     },
     drawRow(row, glyphs, colours) {
       const spans = [];
+      let blinks = false;
       for (let i = 0; i < COLS;) {
         const c = colours[i];
         let j = i + 1;
@@ -147,25 +280,31 @@
         const span = document.createElement("span");
         span.className = colourClass(c);
         span.textContent = String.fromCharCode.apply(null, glyphs.subarray(i, j));
+        if (c & 16) blinks = true;
         spans.push(span);
         i = j;
       }
       rows[row - 1].replaceChildren(...spans);
+      rowText[row - 1] = String.fromCharCode.apply(null, glyphs);
+      rowBlinks[row - 1] = blinks;
+      changedRows.add(row - 1);
     },
     frameDone() {
       const t = performance.now();
       if (stats.frames++ === 0) {
         stats.firstScreenAt = t;
         performance.mark("vx-first-screen");
+        setTimeout(keepForOffline, 1000);
       }
       stats.lastDrawAt = t;
+      followCursor();
+      tellScreenReaders();
       requestAnimationFrame(() => {
         stats.lastPaintAt = performance.now();
       });
     },
     bell() {
-      stats.bells++;
-      tone();
+      ring();
     },
     finished() {
       showEnded();
@@ -191,6 +330,9 @@
           }, delay);
         }
         waiter = w;
+        const watchers = idleWatchers;
+        idleWatchers = [];
+        for (const f of watchers) f();
       });
     },
     waitRestart() {
@@ -202,8 +344,23 @@
     idle() {
       return waiter !== null && queue.length === 0;
     },
+    // Resolves when the program next waits with nothing left to read.
+    nextIdle() {
+      return new Promise((resolve) => idleWatchers.push(resolve));
+    },
+    // A key as the keyboard would give it (its code as in keymap.js).
+    press(code) {
+      push(code, performance.now());
+    },
+    // Where the program's stack and heap stand, in bytes.
+    memory() {
+      return { stack: Module.stackSave(), heap: Module._vx_heap_bytes() };
+    },
     ended() {
       return ended;
+    },
+    stopped() {
+      return stopped;
     },
     stats,
   };
@@ -212,6 +369,7 @@
   // are kept from the browser; its own shortcuts pass.
   document.addEventListener("keydown", (e) => {
     unlockAudio();
+    if (stopped) return;
     if (e.isComposing || e.keyCode === 229) return;  // the typing field reads those
     const code = VxKeymap.keyCode(e);
     if (ended) {
@@ -229,31 +387,37 @@
   });
 
   document.addEventListener("paste", (e) => {
-    if (ended || !e.clipboardData) return;
+    if (ended || stopped || !e.clipboardData) return;
     e.preventDefault();
     const text = e.clipboardData.getData("text/plain").slice(0, 256);
     for (const code of VxKeymap.textCodes(text)) push(code, e.timeStamp);
   });
 
-  // Touch keys. Taking the pointer down keeps the focus (and with it the
-  // device's keyboard) where it is.
-  touchKeys.addEventListener("pointerdown", (e) => {
+  // The keypad. Taking the pointer down keeps the focus (and with it the
+  // device's keyboard, if it is up) where it is.
+  keypad.addEventListener("pointerdown", (e) => {
     if (e.target.closest("button")) e.preventDefault();
     unlockAudio();
   });
-  touchKeys.addEventListener("click", (e) => {
+  keypad.addEventListener("click", (e) => {
     const button = e.target.closest("button");
     if (button) push(Number(button.dataset.code), e.timeStamp);
   });
 
-  // A tap on the screen brings up the device's keyboard, set for numbers.
+  // A tap on the screen: where the program waits for any key, that key;
+  // in a field it brings up the device's keyboard, set for numbers.
   let lastPointer = "mouse";
   screenEl.addEventListener("pointerdown", (e) => {
     lastPointer = e.pointerType;
     unlockAudio();
   });
-  screenEl.addEventListener("click", () => {
-    if (lastPointer !== "mouse") typing.focus({ preventScroll: true });
+  screenEl.addEventListener("click", (e) => {
+    if (lastPointer === "mouse") return;
+    if (waitsForAnyKey()) {
+      push(13, e.timeStamp);
+    } else if (!ended && !stopped) {
+      typing.focus({ preventScroll: true });
+    }
   });
   typing.addEventListener("beforeinput", (e) => {
     const named = {
@@ -267,8 +431,29 @@
       push(named, e.timeStamp);
     }
   });
+  // The device's keyboard is a decimal one: its separator key types the
+  // locale's mark ("3,73" where a comma is the decimal mark), which the
+  // fields read as the point it stands for.
+  // (The locale's mark is looked up at the first text: the number formats
+  // take a while to load, and not before the first screen.)
+  let separators = null;
+  function localeSeparators() {
+    const marks = new Set([",", "\u066b"]);
+    try {
+      const part = new Intl.NumberFormat(navigator.language)
+        .formatToParts(1.5).find((p) => p.type === "decimal");
+      if (part && part.value !== ".") marks.add(part.value);
+    } catch (err) {
+      // the comma and the Arabic mark are enough
+    }
+    return marks;
+  }
+  function decimalPoints(text) {
+    if (!separators) separators = localeSeparators();
+    return Array.from(text, (c) => (separators.has(c) ? "." : c)).join("");
+  }
   typing.addEventListener("input", (e) => {
-    const text = typing.value;
+    const text = decimalPoints(typing.value);
     typing.value = "";
     for (const code of VxKeymap.textCodes(text)) push(code, e.timeStamp);
   });
@@ -276,7 +461,9 @@
   restartButton.addEventListener("click", restart);
 
   // The screen keeps its 80x25 grid and scales to the window: the font size
-  // follows the room there is, measured on the font the browser picked.
+  // follows the room there is, measured on the font the browser picked. On
+  // an upright phone, where the whole width would give text too small to
+  // read, it shows the middle columns large and scrolls sideways.
   const probe = document.createElement("div");
   probe.className = "row";
   probe.setAttribute("aria-hidden", "true");
@@ -295,6 +482,10 @@
       return Infinity;
     }
   }
+  // The keypad is for devices whose main pointer is a finger; a laptop with a
+  // touch screen as well has its keyboard.
+  const coarse = window.matchMedia("(pointer: coarse)");
+  const KEYPAD_MIN_HEIGHT = 5 * 48 + 4 * 6 + 16;  // five rows of keys a thumb can hit
   function fit() {
     screenEl.appendChild(probe);
     const box = probe.getBoundingClientRect();
@@ -304,40 +495,61 @@
     const width = box.width / 100;
     const height = 0.985 * Math.min(box.height / 100, glyphHeight());
     if (!(width > 0 && height > 0)) return;
-    const keysHeight = touchKeys.offsetHeight;
-    const roomW = document.documentElement.clientWidth;
-    const roomH = window.innerHeight - keysHeight;
-    const size = Math.max(4, Math.min(roomW / width, roomH / (ROWS * height)));
+    const touch = coarse.matches;
+    const winW = document.documentElement.clientWidth, winH = window.innerHeight;
+    const fitIn = (w, h) => Math.max(4, Math.min(w / width, h / (ROWS * height)));
+    // With the keypad: under the screen, or at its right, whichever leaves
+    // the larger text (at the right on a phone turned sideways).
+    const keypadWidth = Math.round(Math.min(360, Math.max(200, winW * 0.32)));
+    let size = fitIn(winW, winH - (touch ? KEYPAD_MIN_HEIGHT : 0));
+    const side = touch && winW > winH && fitIn(winW - keypadWidth, winH) > size;
+    if (side) size = fitIn(winW - keypadWidth, winH);
+    const roomW = side ? winW - keypadWidth : winW;
+    const zoom = size < MIN_TEXT_PX && winH > winW;
+    if (zoom) size = Math.max(MIN_TEXT_PX, roomW / (width * ZOOM_COLS / COLS));
+    const wasZoomed = vx.classList.contains("zoom");
+    vx.classList.toggle("touch", touch);
+    vx.classList.toggle("side", side);
+    vx.classList.toggle("zoom", zoom);
+    vx.style.setProperty("--keypad-width", keypadWidth + "px");
     // Rows on whole device pixels, so that no seam shows between them.
     const dpr = window.devicePixelRatio || 1;
     const row = Math.max(1, Math.floor(height * size * dpr)) / dpr;
     screenEl.style.setProperty("--fs", size.toFixed(3) + "px");
     screenEl.style.setProperty("--row", row.toFixed(4) + "px");
+    if (zoom && !wasZoomed) followCursor();
   }
   fit();
   window.addEventListener("resize", fit);
+  coarse.addEventListener?.("change", fit);
   if (document.fonts && document.fonts.ready) document.fonts.ready.then(fit);
+
+  // A desktop's keys go to the screen from the start.
+  if (!coarse.matches) screenEl.focus({ preventScroll: true });
+
+  if (fromDisk) $("from-disk").hidden = false;
 
   // The program's module settings (emscripten reads these).
   window.Module = {
-    onAbort(what) {
-      const note = document.createElement("p");
-      note.className = "note";
-      note.textContent = "Veltranox stopped: " + what;
-      document.getElementById("vx").appendChild(note);
+    onAbort() {
+      stop();
     },
   };
-  // Browsers load no WebAssembly for a page opened as a file.
-  const trouble =
-    typeof WebAssembly !== "object"
-      ? "Veltranox needs a browser with WebAssembly."
-      : location.protocol === "file:"
-        ? "Veltranox must come from a web server (make serve-web), not from a file."
-        : "";
-  if (trouble) {
+  if (typeof WebAssembly !== "object") {
     const note = document.createElement("p");
     note.className = "note";
-    note.textContent = trouble;
-    document.getElementById("vx").appendChild(note);
+    note.textContent = "Veltranox needs a browser with WebAssembly.";
+    vx.prepend(note);
+  }
+
+  // Kept for use with no network: the service worker holds the site's
+  // files after the first visit (not for the single-file page, which has
+  // no manifest and needs none). It fetches them all once more, so it
+  // starts a second after the first screen, not while the page loads.
+  function keepForOffline() {
+    if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol) &&
+        document.querySelector('link[rel="manifest"]')) {
+      navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
   }
 })();
