@@ -240,6 +240,8 @@ void Win32Console::restore_settings() {
     if (have_buffer_) restore_buffer();
     SetConsoleTextAttribute(handle(out_), saved_attribute_);
     SetConsoleCursorPosition(handle(out_), COORD{saved_cursor_x_, saved_cursor_y_});
+    // The window after the cursor, which drags the window along to itself.
+    if (have_buffer_) restore_window();
     CONSOLE_CURSOR_INFO cursor{saved_cursor_size_, saved_cursor_visible_ ? TRUE : FALSE};
     SetConsoleCursorInfo(handle(out_), &cursor);
     // Keys typed for the program are not left for whoever reads next.
@@ -260,6 +262,9 @@ void Win32Console::restore_buffer() {
   }
   write_cells(saved_text_rect_, saved_text_.data());
   set_colour_table(handle(out_), saved_colours_);
+}
+
+void Win32Console::restore_window() {
   SMALL_RECT window = small_rect(saved_window_);
   if (!SetConsoleWindowInfo(handle(out_), TRUE, &window)) {
     // The window cannot have its old size again (the user made it smaller):

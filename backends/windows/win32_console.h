@@ -50,6 +50,7 @@ class Win32Console : public ConsoleIo {
   [[noreturn]] void console_gone();
   void fit_buffer_to_window();
   void restore_buffer();
+  void restore_window();
   void read_band(const ConsoleRect& r, ConsoleCell* cells, uint16_t attr_mask);
 
   void* in_;
