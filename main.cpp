@@ -10,6 +10,8 @@
 #elif defined(_WIN32)
 #include "backends/windows/windows_session.h"
 #else
+#include <unistd.h>
+
 #include "backends/posix/terminal_platform.h"
 #endif
 
