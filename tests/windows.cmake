@@ -11,9 +11,7 @@ if(NOT WIN32)
   # the Windows build; it skips itself without one.
   add_executable(windows_e2e_tests windows_e2e_test.cpp)
   target_link_libraries(windows_e2e_tests PRIVATE vx_calc_terminal GTest::gtest GTest::gtest_main)
-endif()
-
-if(WIN32)
+else()
   # The program in wine's console window on an X server of its own, under a
   # probe that reports the console's state before and after the run.
   add_executable(windows_console_probe windows_console_probe.cpp)
