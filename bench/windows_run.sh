@@ -5,11 +5,12 @@
 # screen and from a key to the screen it leads to (in tmux). Wake-ups are the
 # voluntary context switches of the .exe's process, all its threads, over
 # 10 s. Prints the table and writes it to bench/windows-results.md.
-# Usage: windows_run.sh BUILD_DIR (holding veltranox.exe)
+# Usage: windows_run.sh BUILD_DIR [RESULTS] (BUILD_DIR holds veltranox.exe;
+# RESULTS defaults to bench/windows-results.md)
 set -eu
 build=$1
 exe=$(realpath "$build/veltranox.exe")
-out=$(dirname "$0")/windows-results.md
+out=${2:-$(dirname "$0")/windows-results.md}
 idle_seconds=10
 for tool in wine wineconsole wineserver tmux Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "bench-windows needs $tool" >&2; exit 1; }
