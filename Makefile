@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test deps-build deps-test clean install package
-.PHONY: deps-windows windows test-windows package-windows
+.PHONY: deps-windows windows test-windows package-windows bench-windows
 .PHONY: cross test-cross cross-configure
 
 all: build
@@ -139,7 +139,8 @@ vectors: deps-test
 # Windows (mingw-w64, run under wine): `make windows` builds
 # $(WIN_BUILD)/veltranox.exe, statically linked; `make test-windows` runs the
 # Windows suite under wine through CTest, then the end-to-end session of the
-# .exe under wine in tmux (its checker is built natively in $(BUILD));
+# .exe under wine in tmux (its checker is built natively in $(BUILD)) and
+# the program in wine's console window under Xvfb;
 # `make package-windows` builds $(WIN_BUILD)/veltranox-<version>-win64.zip.
 WIN_BUILD ?= build-windows
 WIN_CMAKE_FLAGS ?=
@@ -167,6 +168,13 @@ test-windows: deps-windows deps-test $(WIN_BUILD)/CMakeCache.txt
 package-windows: windows
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts
 	cd $(WIN_BUILD) && cpack -G ZIP
+
+# The Windows program's benchmark under wine (bench/windows_run.sh): idle
+# wake-ups in wine's console window and in tmux, start-up, key to screen.
+# Writes bench/windows-results.md. Not a test.
+bench-windows: windows
+	@bash tools/install-deps.sh test
+	bash bench/windows_run.sh $(WIN_BUILD)
 
 # Other CPUs: ARCH is one of CROSS_KNOWN. `make cross ARCH=arm64` builds the
 # program (build-arm64/veltranox) and its tests with Debian's cross compiler,

@@ -1,15 +1,35 @@
 // Program entry: puts the calculator on the platform it was built for: a web
-// page, the Windows console, or a POSIX terminal.
+// page, the Windows console, or a POSIX terminal. Each block checks that it
+// can run, makes the platform's session and runs the calculator in it; the
+// session puts the console or terminal back when it ends.
 #include "calc/flow.h"
 #include "console/console.h"
 
-#ifdef __EMSCRIPTEN__
-
+#if defined(__EMSCRIPTEN__)
 #include "backends/web/web_platform.h"
+#elif defined(_WIN32)
+#include "backends/windows/windows_session.h"
+#else
+#include <unistd.h>
 
-// In a web page there is no process to end: after the end the page offers a
-// new run, which starts from scratch as a new program would.
+#include "backends/posix/terminal_platform.h"
+#endif
+
+#include <cstdio>
+
+namespace {
+
+[[maybe_unused]] int needs_a_terminal() {
+  std::fputs("veltranox: needs a terminal: standard input and output must be a terminal\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
 int main() {
+#if defined(__EMSCRIPTEN__)
+  // In a web page there is no process to end: after the end the page offers
+  // a new run, which starts from scratch as a new program would.
   vx::WebPlatform page;
   for (;;) {
     {
@@ -18,48 +38,15 @@ int main() {
     }
     page.wait_for_restart();
   }
-}
-
+#elif defined(_WIN32)
+  if (!vx::WindowsSession::attached_to_terminal()) return needs_a_terminal();
+  vx::WindowsSession session;
+  vx::Console con(session.platform());
+  return vx::run_calculator(con);
 #else
-
-#include <cstdio>
-
-#ifdef _WIN32
-#include "backends/windows/cell_platform.h"
-#include "backends/windows/console_guard.h"
-#include "backends/windows/win32_console.h"
-#else
-#include <unistd.h>
-
-#include "backends/posix/terminal_platform.h"
-#endif
-
-namespace {
-
-int needs_a_terminal() {
-  std::fputs("veltranox: needs a terminal: standard input and output must be a terminal\n", stderr);
-  return 1;
-}
-
-}  // namespace
-
-int main() {
-#ifdef _WIN32
-  if (!vx::Win32Console::standard_handles_are_console()) return needs_a_terminal();
-  vx::Win32Console console;
-  vx::CellPlatform platform(console);
-  vx::console_guard::install(platform, console);
-  vx::Console con(platform);
-  int status = vx::run_calculator(con);
-  platform.restore();
-  vx::console_guard::remove();
-  return status;
-#else
-  if (!vx::TerminalPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) return needs_a_terminal();
+  if (!vx::TerminalPlatform::attached_to_terminal()) return needs_a_terminal();
   vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);
   return vx::run_calculator(con);
 #endif
 }
-
-#endif

@@ -2,17 +2,32 @@
 # README and the manual page as plain text, in a folder named after the
 # version: veltranox-<version>-win64.zip.
 
+# The program users get is stripped: its debug information goes to
+# veltranox.debug beside it, which the .exe names (a GNU debug link), so
+# that gdb finds it for a developer while the download stays small.
+if(CMAKE_OBJCOPY AND CMAKE_STRIP)
+  add_custom_command(TARGET veltranox POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:veltranox> $<TARGET_FILE_DIR:veltranox>/veltranox.debug
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:veltranox>
+    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=veltranox.debug $<TARGET_FILE:veltranox>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:veltranox>
+    COMMENT "Stripping veltranox.exe (debug information in veltranox.debug)"
+    VERBATIM)
+else()
+  message(WARNING "objcopy or strip not found: veltranox.exe keeps its debug information")
+endif()
+
 # The two texts are made at build time, with Windows line ends: the manual
-# through groff, the README as it is.
+# through groff, the user's README (doc/README-windows.txt) as it is.
 find_program(VELTRANOX_GROFF groff)
 set(vx_texts ${CMAKE_CURRENT_BINARY_DIR}/windows-texts)
 if(VELTRANOX_GROFF)
   add_custom_command(
     OUTPUT ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt
     COMMAND ${CMAKE_COMMAND} -DGROFF=${VELTRANOX_GROFF} -DMAN_PAGE=${PROJECT_SOURCE_DIR}/doc/veltranox.1
-            -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUT_DIR=${vx_texts}
+            -DREADME=${PROJECT_SOURCE_DIR}/doc/README-windows.txt -DOUT_DIR=${vx_texts}
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${PROJECT_SOURCE_DIR}/README.md
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${PROJECT_SOURCE_DIR}/doc/README-windows.txt
             ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
     COMMENT "Manual and README as Windows text")
   add_custom_target(windows_texts ALL DEPENDS ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt)

@@ -47,9 +47,13 @@ class FakeConsole : public ConsoleIo {
   int blink_ms = 500;
   int settings_restored = 0;
   int holds = 0;
+  int window_looks = 0;  // each a round trip to a real console
 
   int64_t now_ms() override { return now; }
-  ConsoleRect window() override { return window_; }
+  ConsoleRect window() override {
+    ++window_looks;
+    return window_;
+  }
   uint16_t base_attribute() override { return 0x07; }
   void read_cells(const ConsoleRect& r, ConsoleCell* out) override {
     log.push_back("read");
@@ -222,9 +226,14 @@ TEST_F(Platform, CursorCellBlinksOnTheClockWhileItIsThere) {
   // the key at 1700.
   EXPECT_EQ(con.waits, (std::vector<int64_t>{500, 500, 500, 500}));
   EXPECT_EQ(shown(10, 56), (ConsoleCell{u' ', 0x44}));
-  // Each change wrote the cursor's row alone.
+  // Each change wrote the cursor's row alone, and nothing else: the window
+  // was not looked at for the blink.
   EXPECT_EQ(con.writes.back(), (ConsoleRect{10, 202 + 9, 89, 202 + 9}));
   EXPECT_EQ(con.writes.size(), 4u);
+  EXPECT_EQ(con.window_looks, 1);  // when the platform was made
+  // The key may come with a new size: the next drawing looks.
+  p.bell(s);
+  EXPECT_EQ(con.window_looks, 2);
 
   // The user has turned blinking off: the cell stays on, and the wait has
   // no time-out again.

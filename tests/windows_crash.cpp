@@ -8,17 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "backends/windows/cell_platform.h"
-#include "backends/windows/console_guard.h"
-#include "backends/windows/win32_console.h"
+#include "backends/windows/windows_session.h"
 #include "console/console.h"
 
 int main(int argc, char** argv) {
   std::string how = argc > 1 ? argv[1] : "";
-  vx::Win32Console console;
-  vx::CellPlatform platform(console);
-  vx::console_guard::install(platform, console);
-  vx::Console con(platform);
+  vx::WindowsSession session;
+  vx::Console con(session.platform());
   con.set_color(11, 1);
   con.clear_screen();
   con.put_text("READY TO END BY " + how);

@@ -34,6 +34,12 @@ done
 grep -q "^NAME" "$dir/veltranox-manual.txt" || fail "the manual has no NAME section"
 if grep -q $'\x1b\|\x08' "$dir/veltranox-manual.txt"; then fail "the manual has escape or overstrike codes"; fi
 grep -q "Windows" "$dir/README.txt" || fail "the README has no word on Windows"
+# The user's README: plain text for Notepad, not the developers' Markdown.
+if grep -qE '^#|^\|.*\||```' "$dir/README.txt"; then fail "README.txt is Markdown"; fi
+grep -q "F10" "$dir/README.txt" || fail "README.txt does not give the keys"
+# The program users get carries no debug information; it is kept apart.
+if "$objdump" -h "$exe" | grep -q '\.debug'; then fail "veltranox.exe has debug sections"; fi
+[ -s "$build/veltranox.debug" ] || fail "no veltranox.debug beside the program"
 for f in README.txt veltranox-manual.txt; do
   lines=$(wc -l <"$dir/$f")
   crlf=$(grep -c $'\r$' "$dir/$f")

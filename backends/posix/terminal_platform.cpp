@@ -20,6 +20,10 @@ bool TerminalPlatform::is_terminal(int in_fd, int out_fd) {
   return isatty(in_fd) == 1 && isatty(out_fd) == 1;
 }
 
+bool TerminalPlatform::attached_to_terminal() {
+  return is_terminal(STDIN_FILENO, STDOUT_FILENO);
+}
+
 TerminalPlatform::TerminalPlatform(int in_fd, int out_fd)
     : TerminalPlatform(in_fd, out_fd, traits_for(TerminalEnvironment::from_process())) {}
 

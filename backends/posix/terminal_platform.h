@@ -26,6 +26,8 @@ class TerminalPlatform : public Platform {
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
   static bool is_terminal(int in_fd, int out_fd);
+  // Whether standard input and output are both terminals.
+  static bool attached_to_terminal();
 
   int64_t now_ms() override;
   void read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,

@@ -10,8 +10,8 @@ namespace {
 // How often a window too small for the screen is looked at again. A console
 // reports a change of its buffer's size, but the classic console's window
 // can change height over a larger buffer without one; while the notice is
-// up the program looks for itself. (While a field waits, the blink of its
-// cursor cell brings the same look.)
+// up the program looks for itself. Otherwise the next key or other input
+// record brings the look: the blink of a cursor cell does not.
 constexpr int64_t kSmallWindowLookMs = 250;
 
 // Holds the console for the life of a scope.
@@ -80,13 +80,16 @@ void CellPlatform::repaint_window(const Screen& screen, bool shown) {
 void CellPlatform::present(const Screen& screen) {
   Hold hold(io_);
   if (restored_) return;
-  ConsoleRect now_window = io_.window();
-  // The window's place in the buffer may move as the user scrolls; only a
-  // new size moves the screen.
-  if (window_changed_ || now_window.width() != window_.width() ||
-      now_window.height() != window_.height()) {
-    window_changed_ = false;
-    relayout(now_window);
+  if (look_ || window_changed_) {
+    look_ = false;
+    ConsoleRect now_window = io_.window();
+    // The window's place in the buffer may move as the user scrolls; only a
+    // new size moves the screen.
+    if (window_changed_ || now_window.width() != window_.width() ||
+        now_window.height() != window_.height()) {
+      window_changed_ = false;
+      relayout(now_window);
+    }
   }
   bool shown = blink_shown(io_.now_ms());
   if (repaint_) {
@@ -122,6 +125,7 @@ void CellPlatform::present(const Screen& screen) {
 void CellPlatform::drain(std::vector<KeyPress>& out) {
   events_.clear();
   io_.read_input(events_);
+  if (!events_.empty()) look_ = true;  // the user is there: the window may have changed too
   int64_t now = io_.now_ms();
   for (const InputEvent& e : events_) {
     if (e.kind == InputEvent::Kind::KEY) {
@@ -149,7 +153,11 @@ void CellPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t dead
     }
     if (layout_.drawn_rows == 0) until = sooner_deadline(until, now + kSmallWindowLookMs);
     int64_t timeout = until < 0 ? -1 : std::max<int64_t>(0, until - now);
-    if (io_.wait_input(timeout)) drain(out);
+    if (io_.wait_input(timeout)) {
+      drain(out);
+    } else if (layout_.drawn_rows == 0) {
+      look_ = true;
+    }
     now = io_.now_ms();
     reader_.advance(now, out);
     if (out.size() > had) return;

@@ -50,8 +50,13 @@ class CellPlatform : public Platform {
   SavedArea saved_;
   ConsoleRect window_;
   ScreenLayout layout_;
-  bool window_changed_ = false;  // a resize record came: look at the window again
-  bool repaint_ = true;          // the whole window is to be drawn
+  bool window_changed_ = false;  // a resize record came: lay the screen out again
+  // The window is to be looked at before the next drawing. Only input, a
+  // resize record or the notice's own timer ask for a look: each look is a
+  // round trip to the console, and the blink of the cursor cell must cost no
+  // more than the cells it changes.
+  bool look_ = false;
+  bool repaint_ = true;  // the whole window is to be drawn
   bool restored_ = false;
   std::array<ConsoleCell, kRows * kCols> shown_{};  // the screen's cells as drawn
   std::vector<InputEvent> events_;

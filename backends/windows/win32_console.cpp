@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "console/palette.h"
+
 namespace vx {
 namespace {
 
@@ -22,13 +24,40 @@ HANDLE handle(void* h) {
   return static_cast<HANDLE>(h);
 }
 
-}  // namespace
-
-bool Win32Console::standard_handles_are_console() {
-  DWORD mode;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+// Sets the console's sixteen colours, all else as it is. The window is set
+// again after it: consoles differ on whether the window given with the
+// table counts its last row and column, and one that does not would lose
+// them.
+bool set_colour_table(HANDLE out, const std::array<uint32_t, 16>& table) {
+  CONSOLE_SCREEN_BUFFER_INFOEX ex{};
+  ex.cbSize = sizeof ex;
+  if (!GetConsoleScreenBufferInfoEx(out, &ex)) return false;
+  const SMALL_RECT window = ex.srWindow;
+  std::copy(table.begin(), table.end(), ex.ColorTable);
+  bool ok = SetConsoleScreenBufferInfoEx(out, &ex) != FALSE;
+  SetConsoleWindowInfo(out, TRUE, &window);
+  return ok;
 }
+
+std::array<uint32_t, 16> classic_colour_table() {
+  std::array<uint32_t, 16> t{};
+  for (size_t i = 0; i < t.size(); ++i) {
+    const Rgb& c = kClassicPalette[i];
+    t[i] = RGB(c.r, c.g, c.b);
+  }
+  return t;
+}
+
+SMALL_RECT small_rect(const ConsoleRect& r) {
+  return {static_cast<SHORT>(r.left), static_cast<SHORT>(r.top), static_cast<SHORT>(r.right),
+          static_cast<SHORT>(r.bottom)};
+}
+
+ConsoleRect console_rect(const SMALL_RECT& r) {
+  return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+}  // namespace
 
 Win32Console::Win32Console()
     : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
@@ -44,13 +73,25 @@ Win32Console::Win32Console()
     saved_cursor_size_ = cursor.dwSize;
     saved_cursor_visible_ = cursor.bVisible != FALSE;
   }
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(handle(out_), &info)) {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (GetConsoleScreenBufferInfoEx(handle(out_), &info)) {
     saved_cursor_x_ = info.dwCursorPosition.X;
     saved_cursor_y_ = info.dwCursorPosition.Y;
     saved_attribute_ = info.wAttributes & 0xff;
-    last_window_ = {info.srWindow.Left, info.srWindow.Top, info.srWindow.Right,
-                    info.srWindow.Bottom};
+    last_window_ = console_rect(info.srWindow);
+    have_buffer_ = true;
+    saved_cols_ = info.dwSize.X;
+    saved_rows_ = info.dwSize.Y;
+    saved_window_ = last_window_;
+    std::copy(std::begin(info.ColorTable), std::end(info.ColorTable), saved_colours_.begin());
+    // The text down to the window's last row or the cursor's, whichever is
+    // lower: a scrollback of thousands of rows is mostly blank below them.
+    int last = std::min(saved_rows_ - 1, std::max<int>(info.srWindow.Bottom, saved_cursor_y_));
+    saved_text_rect_ = {0, 0, saved_cols_ - 1, last};
+    saved_text_.resize(static_cast<size_t>(saved_cols_) * (last + 1));
+    read_band(saved_text_rect_, saved_text_.data(), 0xffff);
+    set_colour_table(handle(out_), classic_colour_table());
   }
   // Key and size records only: no line editing, no echo, and Ctrl+C as a
   // key (ENABLE_PROCESSED_INPUT off). Without ENABLE_EXTENDED_FLAGS the
@@ -69,15 +110,31 @@ int64_t Win32Console::now_ms() {
 }
 
 ConsoleRect Win32Console::window() {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(handle(out_), &info)) {
-    last_window_ = {info.srWindow.Left, info.srWindow.Top, info.srWindow.Right,
-                    info.srWindow.Bottom};
-  }
+  fit_buffer_to_window();
   return last_window_;
 }
 
+void Win32Console::fit_buffer_to_window() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(handle(out_), &info)) return;
+  last_window_ = console_rect(info.srWindow);
+  const int w = last_window_.width();
+  const int h = last_window_.height();
+  if (w <= 0 || h <= 0 || (info.dwSize.X == w && info.dwSize.Y == h)) return;
+  // The window to the buffer's top left, then the buffer cut to it: no
+  // scrollback and no scrollbars. The screen is drawn afresh after a look
+  // at a new window.
+  SMALL_RECT top_left{0, 0, static_cast<SHORT>(w - 1), static_cast<SHORT>(h - 1)};
+  SetConsoleWindowInfo(handle(out_), TRUE, &top_left);
+  SetConsoleScreenBufferSize(handle(out_), COORD{static_cast<SHORT>(w), static_cast<SHORT>(h)});
+  if (GetConsoleScreenBufferInfo(handle(out_), &info)) last_window_ = console_rect(info.srWindow);
+}
+
 void Win32Console::read_cells(const ConsoleRect& r, ConsoleCell* cells) {
+  read_band(r, cells, 0xff);
+}
+
+void Win32Console::read_band(const ConsoleRect& r, ConsoleCell* cells, uint16_t attr_mask) {
   const int w = r.width();
   if (r.empty()) return;
   const int band = std::max(1, kMaxCellsPerCall / w);
@@ -93,7 +150,7 @@ void Win32Console::read_cells(const ConsoleRect& r, ConsoleCell* cells) {
     ConsoleCell* dst = cells + static_cast<size_t>(top - r.top) * w;
     for (size_t i = 0; i < buf.size(); ++i) {
       dst[i] = ok ? ConsoleCell{static_cast<char16_t>(buf[i].Char.UnicodeChar),
-                                static_cast<uint16_t>(buf[i].Attributes & 0xff)}
+                                static_cast<uint16_t>(buf[i].Attributes & attr_mask)}
                   : ConsoleCell{u' ', saved_attribute_};
     }
   }
@@ -180,14 +237,47 @@ void Win32Console::restore_settings() {
     settings_restored_ = true;
     SetConsoleMode(handle(in_), saved_in_mode_);
     SetConsoleMode(handle(out_), saved_out_mode_);
+    if (have_buffer_) restore_buffer();
     SetConsoleTextAttribute(handle(out_), saved_attribute_);
     SetConsoleCursorPosition(handle(out_), COORD{saved_cursor_x_, saved_cursor_y_});
+    // The window after the cursor, which drags the window along to itself.
+    if (have_buffer_) restore_window();
     CONSOLE_CURSOR_INFO cursor{saved_cursor_size_, saved_cursor_visible_ ? TRUE : FALSE};
     SetConsoleCursorInfo(handle(out_), &cursor);
     // Keys typed for the program are not left for whoever reads next.
     FlushConsoleInputBuffer(handle(in_));
   }
   release();
+}
+
+void Win32Console::restore_buffer() {
+  // The size first: a window the user has made larger than the old buffer
+  // is made smaller first, as a buffer may not be smaller than its window.
+  COORD size{static_cast<SHORT>(saved_cols_), static_cast<SHORT>(saved_rows_)};
+  if (!SetConsoleScreenBufferSize(handle(out_), size)) {
+    SMALL_RECT small{0, 0, static_cast<SHORT>(std::min(saved_window_.width(), saved_cols_) - 1),
+                     static_cast<SHORT>(std::min(saved_window_.height(), saved_rows_) - 1)};
+    SetConsoleWindowInfo(handle(out_), TRUE, &small);
+    SetConsoleScreenBufferSize(handle(out_), size);
+  }
+  write_cells(saved_text_rect_, saved_text_.data());
+  set_colour_table(handle(out_), saved_colours_);
+}
+
+void Win32Console::restore_window() {
+  SMALL_RECT window = small_rect(saved_window_);
+  if (!SetConsoleWindowInfo(handle(out_), TRUE, &window)) {
+    // The window cannot have its old size again (the user made it smaller):
+    // its old last row at its bottom, where the user was looking.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(handle(out_), &info)) {
+      SHORT h = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top);
+      SHORT w = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left);
+      SHORT bottom = static_cast<SHORT>(std::max<int>(saved_window_.bottom, h));
+      SMALL_RECT moved{0, static_cast<SHORT>(bottom - h), w, bottom};
+      SetConsoleWindowInfo(handle(out_), TRUE, &moved);
+    }
+  }
 }
 
 void Win32Console::hold() {
