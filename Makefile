@@ -123,6 +123,16 @@ bench-web: web
 	@bash tests/web/npm_ci.sh
 	bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
 
+# The icon in every size and form (packaging/icons/), written again by its
+# generator after a change to the drawing (packaging/icon/). The files are
+# committed, so that no build needs the generator; the icons test checks
+# that they are what it writes.
+.PHONY: icons
+icons: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target make_icons
+	./$(BUILD)/tests/make_icons packaging/icons
+
 # The vectors that the extended-arithmetic tests check on every CPU, written
 # from this machine's x87 unit (x86-64 only) into tests/data/.
 .PHONY: vectors
