@@ -7,6 +7,10 @@
 # from the checkout.)
 # Usage: dist_test.sh source-root version scratch-parent
 set -u
+# Under `make test` the outer make's settings (BUILD=..., CMAKE_FLAGS=...)
+# would reach the makes below through MAKEFLAGS: the tarball is built as a
+# user would build it, with the defaults.
+unset MAKEFLAGS MFLAGS MAKELEVEL MAKEOVERRIDES
 src=$1
 version=$2
 scratch_parent=$3

@@ -6,6 +6,7 @@
 # list, newest first, starting with the project version.
 # Usage: release_metadata_test.sh source-root build-dir project-version
 set -u
+export LC_ALL=C
 src=$1
 build=$2
 version=$3
