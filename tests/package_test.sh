@@ -72,6 +72,19 @@ if [ -f "$man1" ]; then
 else
   fail "usr/share/man/man1/veltranox.1.gz is missing"
 fi
+# The menu entry and the AppStream metadata as shipped pass the desktop's own
+# validators (appstreamcli at its most pedantic).
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
+done
+desktop="$root/usr/share/applications/veltranox.desktop"
+metainfo="$root/usr/share/metainfo/org.example.veltranox.metainfo.xml"
+if [ -f "$desktop" ] && command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+fi
+if [ -f "$metainfo" ] && command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli: $out"
+fi
 # The changelog: the newest entry is this version, as Debian's own parser
 # reads it from the packaged file.
 changelog="$root/usr/share/doc/veltranox/changelog.gz"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The release's metadata agrees with itself and passes the desktop's own
-# validators: the menu entry (desktop-file-validate), the AppStream file
-# (appstreamcli, pedantic), the licence, and the versions and dates that
-# CHANGELOG.md, the AppStream releases and the Debian changelog made from it
-# list, newest first, starting with the project version.
+# The release's metadata agrees with itself: the menu entry's fields, the
+# licence, and the versions and dates that CHANGELOG.md, the AppStream
+# releases and the Debian changelog made from it list, newest first,
+# starting with the project version. (The package test runs the desktop's
+# validators on the files as shipped.)
 # Usage: release_metadata_test.sh source-root build-dir project-version
 set -u
 export LC_ALL=C
@@ -12,7 +12,7 @@ build=$2
 version=$3
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-for tool in desktop-file-validate appstreamcli dpkg-parsechangelog; do
+for tool in dpkg-parsechangelog; do
   if ! command -v "$tool" >/dev/null; then
     [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed (tools/install-deps.sh test)"; exit 1; }
     echo "SKIP: $tool is not installed"
@@ -21,8 +21,6 @@ for tool in desktop-file-validate appstreamcli dpkg-parsechangelog; do
 done
 
 desktop=$src/packaging/veltranox.desktop
-out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
-[ -z "$out" ] || fail "desktop-file-validate: $out"
 for line in Type=Application Exec=veltranox Icon=veltranox Terminal=true; do
   grep -qx "$line" "$desktop" || fail "the menu entry lacks $line"
 done
@@ -32,7 +30,6 @@ for c in Utility Calculator; do
 done
 
 metainfo=$src/packaging/org.example.veltranox.metainfo.xml
-out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli: $out"
 grep -q "<launchable type=\"desktop-id\">veltranox.desktop</launchable>" "$metainfo" ||
   fail "the AppStream file does not launch veltranox.desktop"
 
