@@ -1,5 +1,6 @@
 # Tests of the release: the icon files and their generator, the metadata of
-# the menu entry, AppStream and the changelogs, and the source tarball.
+# the menu entry, AppStream and the changelogs, the web folder's icons and
+# licence, and the source tarball.
 
 # The icon's generator (`make icons` writes packaging/icons/ with it).
 add_executable(make_icons ${PROJECT_SOURCE_DIR}/packaging/icon/make_icons.cpp
