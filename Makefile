@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps-build deps-test clean install package
+.PHONY: all build program run test deps-build deps-test clean install package dist
 .PHONY: deps-windows windows test-windows package-windows bench-windows
 .PHONY: cross test-cross cross-configure
 
@@ -22,10 +22,13 @@ build: deps-build $(BUILD)/CMakeCache.txt
 	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program: no test library is needed or built.
-run: deps-build $(BUILD)/CMakeCache.txt
+# Only the program: no test library is needed or built. `make program`
+# builds it as `make run` does, without starting it.
+program: deps-build $(BUILD)/CMakeCache.txt
 	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS) --target veltranox
+
+run: program
 	./$(BUILD)/veltranox
 
 # Configured again after the test libraries are installed, so that a build
@@ -52,6 +55,20 @@ else
 package: cross-configure
 	cmake --build $(CROSS_BUILD) --target deb
 endif
+
+# The source tarball: the committed tree (git archive of HEAD), with a top
+# folder veltranox-<version>/, as $(BUILD)/veltranox-<version>.tar.gz. The
+# same commit gives the same bytes (gzip -n; the files keep the commit's time).
+VERSION := $(shell sed -n 's/^project.veltranox VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST := veltranox-$(VERSION)
+dist:
+	@git rev-parse --is-inside-work-tree >/dev/null 2>&1 || \
+	  { echo "make dist: needs the git checkout of the source" >&2; exit 2; }
+	@git diff --quiet HEAD -- || echo "make dist: changes not committed are left out" >&2
+	@mkdir -p $(BUILD)
+	git -c tar.tar.gz.command="gzip -9n" archive --format=tar.gz --prefix=$(DIST)/ \
+	  -o $(BUILD)/$(DIST).tar.gz HEAD
+	@echo "$(BUILD)/$(DIST).tar.gz"
 
 clean:
 	rm -rf $(BUILD)
@@ -127,6 +144,16 @@ bench-web: web
 	@bash tools/install-deps.sh browser
 	@bash tests/web/npm_ci.sh
 	VX_WEB_DIR=$(abspath $(WEB_BUILD)) bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
+
+# The icon in every size and form (packaging/icons/), written again by its
+# generator after a change to the drawing (packaging/icon/). The files are
+# committed, so that no build needs the generator; the icons test checks
+# that they are what it writes.
+.PHONY: icons
+icons: deps-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target make_icons
+	./$(BUILD)/tests/make_icons packaging/icons
 
 # The vectors that the extended-arithmetic tests check on every CPU, written
 # from this machine's x87 unit (x86-64 only) into tests/data/.

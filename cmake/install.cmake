@@ -1,19 +1,31 @@
 # Install rules and the Debian package (CPack).
 #
-# `cmake --install` (and `make install`) puts the program in bin/ and its
-# manual page in share/man/man1/ under the prefix, honouring DESTDIR.
-# `cpack -G DEB` (and `make package`) turns the same rules into a .deb under
-# /usr.
+# `cmake --install` (and `make install`) puts under the prefix, honouring
+# DESTDIR: the program in bin/, its manual page in share/man/man1/, the menu
+# entry in share/applications/, the icon in share/icons/hicolor/ (each size
+# and the SVG), the AppStream metadata in share/metainfo/, and the copyright
+# and changelog in share/doc/veltranox/. `cpack -G DEB` (and `make package`)
+# turns the same rules into a .deb under /usr.
 
 # Run again by CPack as a pre-build script, on the staged files of the package:
-# Debian wants its manual pages gzipped (without a name or time stamp, so the
-# package comes out the same every time).
+# Debian wants its manual pages and changelogs gzipped (without a name or time
+# stamp, so the package comes out the same every time).
 if(CPACK_TEMPORARY_DIRECTORY)
-  file(GLOB_RECURSE vx_man_pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man*/*.[1-9]")
-  foreach(page IN LISTS vx_man_pages)
-    execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE vx_gzip_status)
+  file(GLOB_RECURSE vx_gzipped "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man*/*.[1-9]"
+       "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/veltranox/changelog")
+  foreach(file IN LISTS vx_gzipped)
+    execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE vx_gzip_status)
     if(NOT vx_gzip_status EQUAL 0)
-      message(FATAL_ERROR "gzip ${page} failed: ${vx_gzip_status}")
+      message(FATAL_ERROR "gzip ${file} failed: ${vx_gzip_status}")
+    endif()
+  endforeach()
+  # CPack's strip leaves the compiler's notes; Debian's packages drop them.
+  file(GLOB vx_programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/veltranox")
+  foreach(program IN LISTS vx_programs)
+    execute_process(COMMAND ${CPACK_VX_STRIP} --remove-section=.comment --remove-section=.note
+                            "${program}" RESULT_VARIABLE vx_strip_status)
+    if(NOT vx_strip_status EQUAL 0)
+      message(FATAL_ERROR "${CPACK_VX_STRIP} ${program} failed: ${vx_strip_status}")
     endif()
   endforeach()
   return()
@@ -21,13 +33,36 @@ endif()
 
 include(GNUInstallDirs)
 
+set(vx_maintainer "Veltranox maintainers <maintainers@example.org>")
+include(${CMAKE_CURRENT_LIST_DIR}/release_docs.cmake)
+set(vx_release_docs_dir ${PROJECT_BINARY_DIR}/release-docs)
+vx_release_docs(${vx_release_docs_dir} "${vx_maintainer}")
+
+set(vx_packaging ${PROJECT_SOURCE_DIR}/packaging)
 install(TARGETS veltranox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Relocations read-only after start and resolved at once, as Debian's
+# hardened builds link; a static program has none to resolve.
+if(NOT VELTRANOX_STATIC)
+  target_link_options(veltranox PRIVATE LINKER:-z,relro LINKER:-z,now)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/veltranox.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${vx_packaging}/veltranox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${vx_packaging}/org.example.veltranox.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${vx_packaging}/icons/veltranox-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME veltranox.png)
+endforeach()
+install(FILES ${vx_packaging}/icons/veltranox.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${vx_release_docs_dir}/copyright ${vx_release_docs_dir}/changelog
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "veltranox")
 set(CPACK_PACKAGE_VENDOR "Veltranox")
-set(CPACK_PACKAGE_CONTACT "Veltranox maintainers <maintainers@example.org>")
+set(CPACK_PACKAGE_CONTACT "${vx_maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen drivetrain gearing calculator for terminals")
 set(CPACK_PACKAGE_DESCRIPTION
     "Veltranox relates axle ratio, engine speed (RPM), road speed (MPH), tyre\n"
@@ -46,6 +81,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian ships stripped binaries and gzipped manual pages.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_VX_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
 
 # For another CPU: the architecture the toolchain file names, and Depends

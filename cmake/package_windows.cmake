@@ -1,6 +1,6 @@
 # The Windows package (CPack ZIP, `make package-windows`): the program, the
-# README and the manual page as plain text, in a folder named after the
-# version: veltranox-<version>-win64.zip.
+# README, the manual page as plain text and the licence, in a folder named
+# after the version: veltranox-<version>-win64.zip.
 
 # The program users get is stripped: its debug information goes to
 # veltranox.debug beside it, which the .exe names (a GNU debug link), so
@@ -35,6 +35,13 @@ if(VELTRANOX_GROFF)
 else()
   message(WARNING "groff not found: the package will lack the manual (tools/install-deps.sh windows)")
 endif()
+
+# The licence, with Windows line ends too.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE vx_license)
+string(REPLACE "\n" "\r\n" vx_license "${vx_license}")
+file(WRITE ${vx_texts}/LICENSE.txt "${vx_license}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+install(FILES ${vx_texts}/LICENSE.txt DESTINATION .)
 
 install(TARGETS veltranox RUNTIME DESTINATION .)
 # cpack installs what is built (the program and the texts, which `make

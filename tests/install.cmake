@@ -43,6 +43,11 @@ if(VX_PACKAGE_TREE)
 endif()
 add_test(NAME package_cleanup COMMAND ${CMAKE_COMMAND} -E rm -rf ${vx_package_scratch})
 set_tests_properties(package_cleanup PROPERTIES FIXTURES_CLEANUP vx_deb)
+# Debian's lintian on the package the fixture built: no error, no warning.
+add_test(NAME package_lintian
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lintian_test.sh ${vx_package_scratch})
+set_tests_properties(package_lintian PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT 300
+                                                SKIP_RETURN_CODE 77)
 
 # Not add_vx_test: the discovered tests need the fixture.
 add_executable(package_run_tests package_run_test.cpp)

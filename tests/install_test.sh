@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make install` as the Makefile runs it: cmake --install with DESTDIR and a
-# prefix. Under each prefix exactly the program and its manual page must land,
-# with the right modes, and the installed program must run.
+# prefix. Under each prefix exactly the program, its manual page, the menu
+# entry, the icons, the AppStream metadata and the copyright and changelog
+# must land, with the right modes, and the installed program must run.
 # Usage: install_test.sh build-dir path/to/doc/veltranox.1 scratch-parent [emulator]
 # (the emulator, such as qemu-aarch64, runs a program built for another CPU)
 set -u
@@ -22,9 +23,22 @@ for prefix in /usr/local /opt/veltranox; do
     cat "$work/log"
     continue
   fi
-  want=$(printf '%s\n' "$dest$prefix/bin/veltranox" "$dest$prefix/share/man/man1/veltranox.1")
+  icons=()
+  for size in 16 22 24 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x$size/apps/veltranox.png"); done
+  want=$(for f in bin/veltranox share/man/man1/veltranox.1 share/applications/veltranox.desktop \
+    share/metainfo/org.example.veltranox.metainfo.xml "${icons[@]}" \
+    share/icons/hicolor/scalable/apps/veltranox.svg share/doc/veltranox/copyright \
+    share/doc/veltranox/changelog; do echo "$dest$prefix/$f"; done | sort)
   got=$(find "$dest" -type f -o -type l | sort)
   [ "$got" = "$want" ] || fail "installed files differ; want:"$'\n'"$want"$'\n'"got:"$'\n'"$got"
+  modes=$(find "$dest$prefix/share" -type f ! -perm 644)
+  [ -z "$modes" ] || fail "data files not mode 644: $modes"
+  # Each icon file is the size its folder names.
+  for size in 16 22 24 32 48 64 128 256; do
+    png="$dest$prefix/share/icons/hicolor/${size}x$size/apps/veltranox.png"
+    dims=$(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+    [ "$dims" = "${size}x$size" ] || fail "the ${size}x$size icon is $dims"
+  done
 
   bin="$dest$prefix/bin/veltranox"
   man1="$dest$prefix/share/man/man1/veltranox.1"

@@ -44,8 +44,15 @@ depends=$(field Depends)
 case "$depends" in *"libc6 (>="*) ;; *) fail "Depends lacks libc6 (shlibdeps not run?): '$depends'" ;; esac
 case "$depends" in *"libstdc++6 (>="*) ;; *) fail "Depends lacks libstdc++6: '$depends'" ;; esac
 
-# Exactly the program and its manual page, owned by root.
-want=$(printf '%s\n' ./usr/bin/veltranox ./usr/share/man/man1/veltranox.1.gz)
+# Exactly these files, owned by root: the program, its manual page, the menu
+# entry with its icons and AppStream metadata, the copyright and changelog.
+want=$(
+  printf './usr/%s\n' bin/veltranox share/man/man1/veltranox.1.gz share/applications/veltranox.desktop \
+    share/metainfo/org.example.veltranox.metainfo.xml share/icons/hicolor/scalable/apps/veltranox.svg \
+    share/doc/veltranox/copyright share/doc/veltranox/changelog.gz
+  for size in 16 22 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x$size/apps/veltranox.png"; done
+)
+want=$(sort <<<"$want")
 got=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$got" = "$want" ] || fail "package files differ; want:"$'\n'"$want"$'\n'"got:"$'\n'"$got"
 owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u)
@@ -64,6 +71,26 @@ if [ -f "$man1" ]; then
   [ -z "$warnings" ] || fail "man warns about the packaged page: $warnings"
 else
   fail "usr/share/man/man1/veltranox.1.gz is missing"
+fi
+# The menu entry and the AppStream metadata as shipped pass the desktop's own
+# validators (appstreamcli at its most pedantic).
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
+done
+desktop="$root/usr/share/applications/veltranox.desktop"
+metainfo="$root/usr/share/metainfo/org.example.veltranox.metainfo.xml"
+if [ -f "$desktop" ] && command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+fi
+if [ -f "$metainfo" ] && command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli: $out"
+fi
+# The changelog: the newest entry is this version, as Debian's own parser
+# reads it from the packaged file.
+changelog="$root/usr/share/doc/veltranox/changelog.gz"
+if [ -f "$changelog" ]; then
+  top=$(zcat "$changelog" | dpkg-parsechangelog -l- -SVersion 2>&1)
+  [ "$top" = "$version" ] || fail "the packaged changelog's newest entry is $top, want $version"
 fi
 # The md5sums must describe the files as shipped (after gzip, after strip).
 mkdir -p "$scratch/control"

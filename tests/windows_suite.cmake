@@ -54,6 +54,11 @@ add_test(NAME windows_package
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_package_test.sh ${PROJECT_BINARY_DIR}
                  ${PROJECT_VERSION} ${CMAKE_OBJDUMP})
 set_tests_properties(windows_package PROPERTIES TIMEOUT 120)
+# The .exe's icon and version resource, read with wrestool.
+add_test(NAME windows_resources
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources_test.sh $<TARGET_FILE:veltranox>
+                 ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/packaging/icons/veltranox.ico)
+set_tests_properties(windows_resources PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
 
 # A program that ends badly on purpose, for the end-to-end test of the ways
 # out (tests/windows_e2e_test.cpp runs it under wine in tmux).

@@ -13,10 +13,13 @@ for group in "$@"; do
     build) want+=(cmake g++ make pkg-config) ;;
     # The tests build the page too and run it in a browser (web, browser);
     # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
-    # ncurses-term (xterm-direct): the run in a real graphical terminal.
+    # ncurses-term (xterm-direct): the run in a real graphical terminal;
+    # lintian, desktop-file-utils, appstream and icoutils check the release's
+    # package, menu entry, metadata and icon; git makes the source tarball.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  emscripten node-acorn chromium
-                 xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term) ;;
+                 xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
+                 lintian desktop-file-utils appstream icoutils git) ;;
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
@@ -24,8 +27,9 @@ for group in "$@"; do
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
     # build with it, wine to run the tests, tmux for the end-to-end session and
-    # groff for the manual as text.
-    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base) ;;
+    # groff for the manual as text, icoutils (wrestool) to read the .exe's
+    # icon and version resources.
+    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base icoutils) ;;
     # The page: emscripten compiles it; its JavaScript tools need acorn
     # from node-acorn (NODE_PATH names the folder).
     web) want+=(cmake make emscripten node-acorn) ;;
@@ -48,7 +52,8 @@ for group in "$@"; do
         *) echo "install-deps: unknown architecture '$arch'" >&2; exit 2 ;;
       esac
       want+=(cmake make pkg-config "g++-$triplet" qemu-user googletest tmux screen dpkg-dev groff-base man-db
-             xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term)
+             xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
+             lintian desktop-file-utils appstream icoutils nodejs)
       if [ "$arch" = riscv64 ]; then
         need_source=1
       else

@@ -1,0 +1,42 @@
+# Tests of the release: the icon files and their generator, the metadata of
+# the menu entry, AppStream and the changelogs, the web folder's icons and
+# licence, and the source tarball.
+
+# The icon's generator (`make icons` writes packaging/icons/ with it).
+add_executable(make_icons ${PROJECT_SOURCE_DIR}/packaging/icon/make_icons.cpp
+                          ${PROJECT_SOURCE_DIR}/packaging/icon/icon_drawing.cpp
+                          ${PROJECT_SOURCE_DIR}/packaging/icon/image_files.cpp
+                          ${PROJECT_SOURCE_DIR}/packaging/icon/deflate.cpp)
+target_include_directories(make_icons PRIVATE ${PROJECT_SOURCE_DIR})
+add_test(NAME icons
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/icons_test.sh ${PROJECT_SOURCE_DIR}/packaging/icons
+                 ${vx_emulator} $<TARGET_FILE:make_icons>)
+set_tests_properties(icons PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+
+add_test(NAME release_metadata
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_metadata_test.sh ${PROJECT_SOURCE_DIR}
+                 ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+set_tests_properties(release_metadata PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+
+# The web folder's icons and licence (the page itself is tested in
+# web.cmake), where this build's `make test` builds the page.
+if(NOT VELTRANOX_SANITIZE AND NOT VELTRANOX_DEB_ARCH)
+  if(VELTRANOX_WEB_DIR)
+    set(vx_web_dir ${VELTRANOX_WEB_DIR})
+  else()
+    set(vx_web_dir ${PROJECT_SOURCE_DIR}/build-web)
+  endif()
+  add_test(NAME web_release_files
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web_release_files_test.sh ${vx_web_dir}
+                   ${PROJECT_SOURCE_DIR})
+  set_tests_properties(web_release_files PROPERTIES TIMEOUT 30 SKIP_RETURN_CODE 77)
+endif()
+
+# `make dist`, and the program built from its tarball. It builds for this
+# machine, which a cross build's suite does not test.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME dist_tarball
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/dist_test.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION}
+                   ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(dist_tarball PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+endif()

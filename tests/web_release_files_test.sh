@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The web build folder carries the icons the page, its manifest and its
+# service worker name, and the licence, as the source has them.
+# Usage: web_release_files_test.sh web-build-dir source-root
+set -u
+web=$1
+src=$2
+if [ ! -f "$web/index.html" ]; then
+  [ "${CI:-}" = true ] && { echo "FAIL: no web page in $web (make web)"; exit 1; }
+  echo "SKIP: no web page in $web (make web builds it)"
+  exit 77
+fi
+status=0
+for f in veltranox.svg veltranox-192.png veltranox-512.png; do
+  cmp -s "$web/icons/$f" "$src/packaging/icons/$f" || { echo "FAIL: icons/$f is missing or stale"; status=1; }
+done
+cmp -s "$web/LICENSE" "$src/LICENSE" || { echo "FAIL: LICENSE is missing or stale"; status=1; }
+[ $status -eq 0 ] && echo "web folder: the icons and the licence"
+exit $status
