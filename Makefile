@@ -163,14 +163,16 @@ package-windows: windows
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts
 	cd $(WIN_BUILD) && cpack -G ZIP
 
-# Other CPUs: ARCH is one of CROSS_KNOWN. `make cross ARCH=arm64` builds the
+# Other CPUs: ARCH is one of CROSS_KNOWN, the architectures that have a
+# toolchain file in cmake/toolchains/ (the one list of them; a new file there
+# is a new architecture everywhere). `make cross ARCH=arm64` builds the
 # program (build-arm64/veltranox) and its tests with Debian's cross compiler,
 # statically linked; `make test-cross ARCH=arm64` runs the whole suite under
 # qemu-user; without ARCH, test-cross runs every architecture in turn (or
 # those in CROSS_ARCHES). The build directories are $(CROSS_PREFIX)<arch>;
 # CROSS_FLAGS go to CMake.
-CROSS_ARCHES ?= arm64 armhf i386 ppc64el s390x riscv64
-CROSS_KNOWN := arm64 armhf i386 ppc64el s390x riscv64
+CROSS_KNOWN := $(shell sed -n 's/^set(VELTRANOX_DEB_ARCH \(.*\))$$/\1/p' cmake/toolchains/*.cmake)
+CROSS_ARCHES ?= $(CROSS_KNOWN)
 CROSS_PREFIX ?= build-
 CROSS_BUILD = $(CROSS_PREFIX)$(ARCH)
 CROSS_FLAGS ?=
