@@ -2,13 +2,15 @@
 # `make run` on a machine that has only the build tools: in a mount namespace
 # where GoogleTest and libvterm are hidden, a copy of the source tree must
 # configure, build the program alone and start it; F10 and a key end it with
-# status 0. Needs root (for the namespace) and tmux; skipped otherwise.
+# status 0. Needs root and mount namespaces, skipped without them; without
+# tmux or unshare skipped too, but failed where CI=true.
 # Usage: fresh_run_test.sh <source-root>
 set -uo pipefail
 src=$1
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for a mount namespace"; exit $skip; }
-command -v unshare >/dev/null && command -v tmux >/dev/null || { echo "SKIP: needs unshare and tmux"; exit $skip; }
+. "$(dirname "$0")/missing_tool.sh"
+need_tools unshare tmux
 unshare -m true 2>/dev/null || { echo "SKIP: mount namespaces are not allowed here"; exit $skip; }
 
 scratch=$(mktemp -d)

@@ -20,6 +20,7 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "tests/harness/emulator.h"
+#include "tests/harness/missing_tool.h"
 #include "tests/harness/output_allowlist.h"
 #include "tests/harness/screen_match.h"
 #include "tests/harness/shell_command.h"
@@ -791,7 +792,7 @@ std::vector<int> tmux_row_backgrounds(std::string_view line, int& bg) {
 }
 
 TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
-  if (test::shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  if (!test::on_path("tmux")) VX_SKIP_MISSING_TOOL() << "tmux is not installed";
   // A frame on blue, a line of text, then the text cleared again: the clear
   // goes out as ECH between the frame's sides.
   Rig rig(25, 80);

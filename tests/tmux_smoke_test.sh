@@ -7,7 +7,8 @@ set -u
 bin=$1
 run="'$bin'"
 [ $# -ge 2 ] && run="'$2' $run"
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+. "$(dirname "$0")/missing_tool.sh"
+need_tools tmux
 work=$(mktemp -d)
 sock="vx-smoke-$$"
 t() { tmux -L "$sock" "$@"; }

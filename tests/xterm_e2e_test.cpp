@@ -25,6 +25,7 @@
 #include "console/cp437.h"
 #include "console/palette.h"
 #include "tests/calc_terminal.h"
+#include "tests/harness/missing_tool.h"
 #include "tests/harness/shell_command.h"
 #include "tests/harness/target_command.h"
 
@@ -35,15 +36,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
-
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 // Starts argv with extra variables in the environment; keep_fd stays open
 // in the child. Output goes to /dev/null.
@@ -319,7 +311,7 @@ std::string temp_path(const std::string& name) {
 
 TEST(Xterm, RealKeysAndTheScreenAsPainted) {
   std::string missing;
-  if (tools_missing(missing)) GTEST_SKIP() << "not installed: " << missing;
+  if (tools_missing(missing)) VX_SKIP_MISSING_TOOL() << "not installed: " << missing;
   XServer x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   const std::string status_file = temp_path("status");
