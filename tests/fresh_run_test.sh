@@ -15,8 +15,11 @@ unshare -m true 2>/dev/null || { echo "SKIP: mount namespaces are not allowed he
 
 scratch=$(mktemp -d)
 sock=vx-fresh-$$
+# Every tmux command has a deadline of its own, so that a server that does
+# not answer fails the test rather than hanging it.
+t() { timeout 10 tmux -L "$sock" "$@"; }
 cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
+  t kill-server 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -55,8 +58,8 @@ ls build-fresh/tests 2>/dev/null | grep -c '_tests\$' | sed 's/^/TEST-PROGRAMS=/
 sleep 60
 RUN
 
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "unshare -m --propagation private bash $scratch/run.sh"
-pane() { tmux -L "$sock" capture-pane -p 2>/dev/null; }
+t -f /dev/null new-session -d -x 80 -y 25 "unshare -m --propagation private bash $scratch/run.sh"
+pane() { t capture-pane -p 2>/dev/null; }
 wait_for() {  # text, seconds
   local end=$((SECONDS + $2))
   while [ $SECONDS -lt $end ]; do
@@ -76,11 +79,11 @@ fail() {
 }
 
 wait_for "ENTER A ZERO FOR THE UNKNOWN VALUE" 600 || fail "the program did not start"
-tmux -L "$sock" send-keys F10
+t send-keys F10
 wait_for "DISCLAIMER:" 10 || fail "F10 did not lead to the exit screen"
-tmux -L "$sock" send-keys C-k  # past the one-second pause
+t send-keys C-k  # past the one-second pause
 wait_for "Press any key to exit this screen" 10 || fail "Ctrl+K did not bring the exit prompt"
-tmux -L "$sock" send-keys Enter
+t send-keys Enter
 wait_for "MAKE-RUN-STATUS=" 20 || fail "the program did not end"
 pane | grep -qF "MAKE-RUN-STATUS=0" || fail "make run did not end with status 0"
 pane | grep -qF "TEST-PROGRAMS=0" || fail "make run built test programs"

@@ -11,7 +11,9 @@ run="'$bin'"
 need_tools tmux
 work=$(mktemp -d)
 sock="vx-smoke-$$"
-t() { tmux -L "$sock" "$@"; }
+# Every tmux command has a deadline of its own, so that a server that does
+# not answer fails the test rather than hanging it.
+t() { timeout 10 tmux -L "$sock" "$@"; }
 cleanup() { t kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 

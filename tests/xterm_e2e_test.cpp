@@ -129,9 +129,10 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   const std::string& display() const { return display_; }
-  // A command line run against this server.
+  // A command line run against this server, ended if it takes longer than
+  // 20 s (an X tool waiting on a server that does not answer).
   std::string run(const std::string& command) const {
-    return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+    return shell_output("DISPLAY=" + display_ + " timeout 20 " + command + " 2>/dev/null");
   }
 
  private:
@@ -259,7 +260,7 @@ class XtermSession {
                   "XTerm*cursorBlink: false", "-e", "/bin/sh", "-c",
                   shell_words(target_command({VELTRANOX_BIN})) + "; echo $? > \"$0\"", status_file},
                  {"DISPLAY=" + x.display(), "LANG=C.UTF-8"});
-    window_ = x.run("timeout 10 xdotool search --sync --pid " + std::to_string(pid_));
+    window_ = x.run("xdotool search --sync --pid " + std::to_string(pid_));
     window_ = window_.substr(0, window_.find('\n'));
     // Keys go where the pointer is: there is no window manager to give
     // focus. (Off the window first: --sync waits for the pointer to move.)
