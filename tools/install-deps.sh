@@ -21,7 +21,7 @@ for group in "$@"; do
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
-    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole screen ncurses-term) ;;
+    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole mlterm screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
     # build with it, wine to run the tests, tmux for the end-to-end session and
