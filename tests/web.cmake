@@ -11,8 +11,12 @@ if(NODE_EXECUTABLE)
   add_test(NAME web_keymap COMMAND ${NODE_EXECUTABLE} --test
                                    ${CMAKE_CURRENT_SOURCE_DIR}/web/keymap_test.js)
 else()
-  message(WARNING "node not found: the web page's key map test is not run (make test installs it)")
+  # Still a test, skipped (failed under CI=true), so that the run says so.
+  message(WARNING "node not found: the web page's key map test is skipped (make test installs it)")
+  add_test(NAME web_keymap
+           COMMAND bash -c ". '${CMAKE_CURRENT_SOURCE_DIR}/missing_tool.sh'; skip_missing_tool 'node is not installed'")
 endif()
+set_tests_properties(web_keymap PROPERTIES SKIP_RETURN_CODE 77)
 
 # `make web` builds the page there; `make test` does that first. The page is
 # the same whatever the native build, so a sanitizer build leaves it out, and

@@ -365,8 +365,12 @@ TEST(Xterm, RealKeysAndTheScreenAsPainted) {
 
   // 24-bit colour where the terminal type says so: the classic values
   // themselves, whatever xterm's own palette.
-  if (access("/usr/share/terminfo/x/xterm-direct", R_OK) == 0 ||
-      access("/lib/terminfo/x/xterm-direct", R_OK) == 0) {
+  if (access("/usr/share/terminfo/x/xterm-direct", R_OK) != 0 &&
+      access("/lib/terminfo/x/xterm-direct", R_OK) != 0) {
+    VX_SKIP_MISSING_TOOL()
+        << "no terminfo entry xterm-direct (ncurses-term): 24-bit colour not tried";
+  }
+  {
     XtermSession xt(x, "xterm-direct", status_file);
     ASSERT_TRUE(xt.started()) << "no xterm window";
     EXPECT_EQ(xt.await(model_after({}), ColourForm::DIRECT), "") << "main screen in 24-bit";
