@@ -810,7 +810,10 @@ TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   close(fd);
-  std::string tmux = "tmux -L vx-renderer-" + std::to_string(getpid()) + " -f /dev/null ";
+  // Each tmux command with a deadline of its own: a server that does not
+  // answer fails the test rather than hanging it.
+  std::string tmux =
+      "timeout 10 tmux -L vx-renderer-" + std::to_string(getpid()) + " -f /dev/null ";
   test::shell_output(tmux + "new-session -d -x 80 -y 25 'cat " + path + "; sleep 30' 2>/dev/null");
   std::vector<std::string> rows;
   for (int tries = 0; tries < 100; ++tries) {
