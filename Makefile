@@ -189,8 +189,14 @@ cross-configure:
 cross: cross-configure
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
 
+# A toolchain file the list above missed (its name not read) would leave an
+# architecture out unseen: every file that includes linux-cross.cmake must
+# give one name.
 ifeq ($(ARCH),)
 test-cross:
+	@n=$$(grep -l '^include(.*/linux-cross.cmake)' cmake/toolchains/*.cmake | wc -l); \
+	  [ "$$n" -gt 0 ] && [ "$$n" -eq $(words $(CROSS_KNOWN)) ] || \
+	  { echo "make: $$n toolchain files for Linux but CROSS_KNOWN is '$(CROSS_KNOWN)'" >&2; exit 2; }
 	@for a in $(CROSS_ARCHES); do $(MAKE) --no-print-directory test-cross ARCH=$$a || exit 1; done
 else
 test-cross: cross
