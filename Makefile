@@ -203,14 +203,16 @@ bench-windows: windows
 	@bash tools/install-deps.sh test
 	bash bench/windows_run.sh $(WIN_BUILD)
 
-# Other CPUs: ARCH is one of CROSS_KNOWN. `make cross ARCH=arm64` builds the
+# Other CPUs: ARCH is one of CROSS_KNOWN, the architectures that have a
+# toolchain file in cmake/toolchains/ (the one list of them; a new file there
+# is a new architecture everywhere). `make cross ARCH=arm64` builds the
 # program (build-arm64/veltranox) and its tests with Debian's cross compiler,
 # statically linked; `make test-cross ARCH=arm64` runs the whole suite under
 # qemu-user; without ARCH, test-cross runs every architecture in turn (or
 # those in CROSS_ARCHES). The build directories are $(CROSS_PREFIX)<arch>;
 # CROSS_FLAGS go to CMake.
-CROSS_ARCHES ?= arm64 armhf i386 ppc64el s390x riscv64
-CROSS_KNOWN := arm64 armhf i386 ppc64el s390x riscv64
+CROSS_KNOWN := $(shell sed -n 's/^set(VELTRANOX_DEB_ARCH \(.*\))$$/\1/p' cmake/toolchains/*.cmake)
+CROSS_ARCHES ?= $(CROSS_KNOWN)
 CROSS_PREFIX ?= build-
 CROSS_BUILD = $(CROSS_PREFIX)$(ARCH)
 CROSS_FLAGS ?=
@@ -227,8 +229,14 @@ cross-configure:
 cross: cross-configure
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
 
+# A toolchain file the list above missed (its name not read) would leave an
+# architecture out unseen: every file that includes linux-cross.cmake must
+# give one name.
 ifeq ($(ARCH),)
 test-cross:
+	@n=$$(grep -l '^include(.*/linux-cross.cmake)' cmake/toolchains/*.cmake | wc -l); \
+	  [ "$$n" -gt 0 ] && [ "$$n" -eq $(words $(CROSS_KNOWN)) ] || \
+	  { echo "make: $$n toolchain files for Linux but CROSS_KNOWN is '$(CROSS_KNOWN)'" >&2; exit 2; }
 	@for a in $(CROSS_ARCHES); do $(MAKE) --no-print-directory test-cross ARCH=$$a || exit 1; done
 else
 test-cross: cross

@@ -96,7 +96,8 @@ include(CPack)
 # A static cross build (make cross) packages no static program: `make package
 # ARCH=...` builds the target `deb`, which builds the program dynamically
 # linked in package/ beside it and packages that one into this directory.
-# riscv64 is no architecture of Debian 12: no Debian libraries to depend on.
+# Without Debian multiarch for the architecture (riscv64 is none of Debian
+# 12) there are no Debian libraries to depend on.
 if(VELTRANOX_DEB_ARCH AND VELTRANOX_STATIC)
   set(VX_PACKAGE_TREE ${PROJECT_BINARY_DIR}/package)
   set(VX_PACKAGE_TREE_COMMAND
@@ -104,8 +105,8 @@ if(VELTRANOX_DEB_ARCH AND VELTRANOX_STATIC)
       -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
       -DBUILD_TYPE=${CMAKE_BUILD_TYPE} "-DCONTACT=${contact_address}" -DWERROR=${VELTRANOX_WERROR}
       -P ${CMAKE_CURRENT_LIST_DIR}/cross_package_tree.cmake)
-  if(VELTRANOX_DEB_ARCH STREQUAL "riscv64")
-    set(VX_PACKAGE_UNAVAILABLE "riscv64 is not an architecture of Debian 12: no Debian libraries for the package to depend on")
+  if(NOT VX_MULTIARCH)
+    set(VX_PACKAGE_UNAVAILABLE "${VELTRANOX_DEB_ARCH} is not an architecture of Debian 12: no Debian libraries for the package to depend on")
   endif()
   if(VX_PACKAGE_UNAVAILABLE)
     add_custom_target(deb COMMAND ${CMAKE_COMMAND} -E echo "No package: ${VX_PACKAGE_UNAVAILABLE}"

@@ -1,6 +1,8 @@
 // What the console needs from the world outside the program: a clock, the
-// keyboard, the bell and a place to show the screen. The terminal backend is
-// one platform; tests use a scripted keyboard with a virtual clock.
+// keyboard, the bell and a place to show the screen. Each backend implements
+// it: the POSIX terminal (backends/posix/), the Windows console
+// (backends/windows/) and the web page (backends/web/); tests use a scripted
+// keyboard with a virtual clock.
 #pragma once
 
 #include <cstdint>

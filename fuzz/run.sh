@@ -4,8 +4,10 @@
 #
 #   fuzz/run.sh BUILD_DIR SECONDS [TARGET...]
 #
-# The working corpus lives in BUILD_DIR/fuzz-work/TARGET/corpus, so what a run
-# finds never lands in the repository. Exits non-zero when any target
+# Without TARGETs it runs every target the build has (BUILD_DIR/fuzz/targets.txt,
+# written by fuzz/CMakeLists.txt). The working corpus lives in
+# BUILD_DIR/fuzz-work/TARGET/corpus, so what a run finds never lands in the
+# repository. Exits non-zero when any target
 # crashed, failed a check, leaked, ran out of memory or hung; the input that
 # did it (crash-*, leak-*, oom-*, timeout-*) stays in BUILD_DIR/fuzz-work/TARGET/
 # next to the log.
@@ -17,7 +19,11 @@ build=${1:?$usage}
 seconds=${2:?$usage}
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keys parse_number number_forms put_text calculator extended)
+if [ ${#targets[@]} -eq 0 ]; then
+  list="$build/fuzz/targets.txt"
+  [ -s "$list" ] || { echo "fuzz: no $list: configure with -DVELTRANOX_FUZZ=ON first (make fuzz-build)" >&2; exit 1; }
+  mapfile -t targets <"$list"
+fi
 
 # The longest input each target is given.
 max_len() {

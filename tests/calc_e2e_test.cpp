@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/calc_terminal.h"
+#include "tests/harness/missing_tool.h"
 #include "tests/harness/pty_session.h"
 #include "tests/harness/screen_match.h"
 #include "tests/harness/target_command.h"
@@ -237,7 +238,7 @@ TEST(CalculatorEnd, WithoutAnAlternateScreenTheTerminalIsLeftBlankInItsDefaultCo
 // screen is what the shell is left with. Its prompt must start at the top
 // left on a blank screen in the default colours.
 TEST(CalculatorEnd, InGnuScreenWithoutAltscreenThePromptStartsTopLeftOnABlankScreen) {
-  if (system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU screen is missing";
+  if (!on_path("screen")) VX_SKIP_MISSING_TOOL() << "GNU screen is not installed";
   namespace fs = std::filesystem;
   std::string dir_template = (fs::temp_directory_path() / "vx-screen-XXXXXX").string();
   ASSERT_NE(mkdtemp(dir_template.data()), nullptr);

@@ -9,7 +9,7 @@ add_dependencies(calc_e2e_tests veltranox)
 
 add_test(NAME tmux_smoke COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmux_smoke_test.sh
                                      $<TARGET_FILE:veltranox> ${vx_emulator})
-set_tests_properties(tmux_smoke PROPERTIES TIMEOUT 60)
+set_tests_properties(tmux_smoke PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
 
 # The program in xterm under Xvfb, typed at with xdotool and looked at
 # through screenshots.

@@ -2,19 +2,24 @@
 # `make run` on a machine that has only the build tools: in a mount namespace
 # where GoogleTest and libvterm are hidden, a copy of the source tree must
 # configure, build the program alone and start it; F10 and a key end it with
-# status 0. Needs root (for the namespace) and tmux; skipped otherwise.
+# status 0. Needs root and mount namespaces, skipped without them; without
+# tmux or unshare skipped too, but failed where CI=true.
 # Usage: fresh_run_test.sh <source-root>
 set -uo pipefail
 src=$1
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for a mount namespace"; exit $skip; }
-command -v unshare >/dev/null && command -v tmux >/dev/null || { echo "SKIP: needs unshare and tmux"; exit $skip; }
+. "$(dirname "$0")/missing_tool.sh"
+need_tools unshare tmux
 unshare -m true 2>/dev/null || { echo "SKIP: mount namespaces are not allowed here"; exit $skip; }
 
 scratch=$(mktemp -d)
 sock=vx-fresh-$$
+# Every tmux command has a deadline of its own, so that a server that does
+# not answer fails the test rather than hanging it.
+t() { timeout 10 tmux -L "$sock" "$@"; }
 cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
+  t kill-server 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -53,8 +58,8 @@ ls build-fresh/tests 2>/dev/null | grep -c '_tests\$' | sed 's/^/TEST-PROGRAMS=/
 sleep 60
 RUN
 
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "unshare -m --propagation private bash $scratch/run.sh"
-pane() { tmux -L "$sock" capture-pane -p 2>/dev/null; }
+t -f /dev/null new-session -d -x 80 -y 25 "unshare -m --propagation private bash $scratch/run.sh"
+pane() { t capture-pane -p 2>/dev/null; }
 wait_for() {  # text, seconds
   local end=$((SECONDS + $2))
   while [ $SECONDS -lt $end ]; do
@@ -74,11 +79,11 @@ fail() {
 }
 
 wait_for "ENTER A ZERO FOR THE UNKNOWN VALUE" 600 || fail "the program did not start"
-tmux -L "$sock" send-keys F10
+t send-keys F10
 wait_for "DISCLAIMER:" 10 || fail "F10 did not lead to the exit screen"
-tmux -L "$sock" send-keys C-k  # past the one-second pause
+t send-keys C-k  # past the one-second pause
 wait_for "Press any key to exit this screen" 10 || fail "Ctrl+K did not bring the exit prompt"
-tmux -L "$sock" send-keys Enter
+t send-keys Enter
 wait_for "MAKE-RUN-STATUS=" 20 || fail "the program did not end"
 pane | grep -qF "MAKE-RUN-STATUS=0" || fail "make run did not end with status 0"
 pane | grep -qF "TEST-PROGRAMS=0" || fail "make run built test programs"

@@ -136,8 +136,14 @@ TEST(PtySession, ClosingTheMasterEndsTheProgram) {
   EXPECT_EQ(*status, ExitStatus::killed_by(SIGHUP));
 }
 
+PtyOptions quiet() {
+  PtyOptions o;
+  o.report_give_ups = false;
+  return o;
+}
+
 TEST(PtySession, EarlyExitNeverHangs) {
-  PtySession s({"/bin/true"});
+  PtySession s({"/bin/true"}, quiet());
   // The output ends with nothing shown: the wait gives up at once rather than
   // at its timeout.
   auto start = std::chrono::steady_clock::now();
@@ -150,12 +156,40 @@ TEST(PtySession, EarlyExitNeverHangs) {
 }
 
 TEST(PtySession, TimeoutsHold) {
-  PtySession s = shell("while :; do printf .; sleep 0.01; done");
+  PtySession s = shell("while :; do printf .; sleep 0.01; done", quiet());
   // Output never stops, so the screen never settles; nor does the program end.
   EXPECT_FALSE(s.settle(milliseconds(300), milliseconds(200)));
   EXPECT_FALSE(s.wait_exit(milliseconds(100)).has_value());
   EXPECT_FALSE(s.wait_for_text("never", milliseconds(100)));
   // The destructor kills and reaps the shell and its sleep.
+}
+
+// However many waits a test makes that each fail on their own timeout, the
+// session's deadline ends them all.
+TEST(PtySession, TheSessionsDeadlineEndsEveryWait) {
+  PtyOptions options = quiet();
+  options.limit = milliseconds(500);
+  PtySession s = shell("printf ready; sleep 30", options);
+  ASSERT_TRUE(s.wait_for_text("ready"));
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(s.wait_for_text("never", milliseconds(5000)));
+  EXPECT_FALSE(s.settle(milliseconds(100), milliseconds(5000)));
+  EXPECT_FALSE(s.wait_exit().has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_TRUE(s.past_deadline());
+}
+
+TEST(PtySession, SaysWhatItSaw) {
+  PtySession s =
+      shell("printf '\\033[31mred\\033[0m\\n\\033[3;5H\\303\\251third\\302\\205'; sleep 30");
+  ASSERT_TRUE(s.wait_for_text("third"));
+  const std::string seen = s.seen();
+  EXPECT_NE(seen.find(" 1|red\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" 3|    \u00e9third"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\n(rows 4-25 blank)\n"), std::string::npos) << seen;
+  // A C1 control written as UTF-8 (U+0085) is shown as its bytes.
+  EXPECT_NE(seen.find("\\e[31mred\\e[0m\\r\\n\n\\e[3;5H\u00e9third\\xc2\\x85"), std::string::npos)
+      << seen;
 }
 
 TEST(PtySession, LargeInputAndOutputDoNotDeadlock) {

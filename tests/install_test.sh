@@ -18,8 +18,8 @@ fail() { echo "FAIL ($prefix): $*"; status=1; }
 # The default prefix, and another one to show that PREFIX is honoured.
 for prefix in /usr/local /opt/veltranox; do
   dest="$work/root$(echo "$prefix" | tr / _)"
-  if ! DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >"$work/log" 2>&1; then
-    fail "cmake --install failed:"
+  if ! DESTDIR="$dest" timeout 60 cmake --install "$build" --prefix "$prefix" >"$work/log" 2>&1; then
+    fail "cmake --install failed or took more than 60 s:"
     cat "$work/log"
     continue
   fi
@@ -47,9 +47,10 @@ for prefix in /usr/local /opt/veltranox; do
   cmp -s "$page" "$man1" || fail "the installed manual page is not doc/veltranox.1"
 
   # Without a terminal the program must say so and exit 1: proof that the
-  # installed copy runs on its own.
-  "${emulator[@]}" "$bin" </dev/null >"$work/out" 2>"$work/err"
+  # installed copy runs on its own. (timeout ends it with 124 if it hangs.)
+  timeout 30 "${emulator[@]}" "$bin" </dev/null >"$work/out" 2>"$work/err"
   code=$?
+  [ $code -ne 124 ] || fail "still running after 30 s without a terminal; standard error: $(cat "$work/err")"
   [ $code -eq 1 ] || fail "exit status $code without a terminal, want 1"
   [ ! -s "$work/out" ] || fail "wrote to standard output: $(cat "$work/out")"
   grep -qx "veltranox: needs a terminal: standard input and output must be a terminal" "$work/err" ||

@@ -486,6 +486,32 @@ TEST(KeyDecoderTerminals, EachTerminalsKeysByItsTerminalType) {
   }
 }
 
+#if VX_WITH_TERMINAL_PROFILE
+// The names TERM gives a family by: the name itself or a variant of it
+// (name-...), never a longer word that merely begins with it.
+TEST(TerminalProfile, KeyFamilyFromTheTerminalsName) {
+  struct Case {
+    const char* term;
+    KeyFamily family;
+  } cases[] = {
+      {"st", KeyFamily::ST},
+      {"st-256color", KeyFamily::ST},
+      {"stterm", KeyFamily::ST},  // Debian's name for st (package stterm)
+      {"stterm-256color", KeyFamily::ST},
+      {"sterm", KeyFamily::XTERM},
+      {"putty", KeyFamily::PUTTY},
+      {"putty-256color", KeyFamily::PUTTY},
+      {"putty-sco", KeyFamily::SCO},
+      {"puttyx", KeyFamily::XTERM},
+      {"linux-16color", KeyFamily::LINUX},
+      {"rxvt-unicode-256color", KeyFamily::RXVT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(traits_for({c.term, "", "", ""}).keys, c.family) << "TERM=" << c.term;
+  }
+}
+#endif
+
 // The same bytes, different keys: what each family makes of the forms that
 // two families send for different keys.
 TEST(KeyDecoderTerminals, AmbiguousFormsAreReadByFamily) {

@@ -112,7 +112,9 @@ TEST(HostileInput, EveryByteValueTypedIntoAFieldShowsAsTheModelSays) {
       chunks.push_back(chunk);
       Screen model = model_after(decode(chunks));
       ASSERT_TRUE(s.send(chunk));
-      EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
+      // The first screen that differs ends the test, rather than each later
+      // group waiting out its timeout too.
+      ASSERT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
           << shows_screen(s.screen(), model).message();
       EXPECT_TRUE(modes_kept(s));
     }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,25 @@ std::string read_all(int fd) {
     out.append(buf, static_cast<size_t>(n));
   }
   return out;
+}
+
+// The child's wait status once it has ended, or nothing when it still runs
+// after timeout (then it is killed and reaped).
+std::optional<int> reap_within(pid_t pid, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return status;
+    if (r < 0 && errno != EINTR) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return std::nullopt;
+    }
+    usleep(2000);
+  }
 }
 
 enum class Kind { DEV_NULL, PIPE, PTY };
@@ -82,8 +104,10 @@ TEST(Startup, WithoutATerminalItSaysSoOnStandardErrorAndEndsWithStatus1) {
     close(err_pipe[1]);
     std::string err = read_all(err_pipe[0]);
     std::string out = read_all(out_pipe[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::optional<int> ended = reap_within(pid, std::chrono::seconds(5) * kTimeScale);
+    ASSERT_TRUE(ended.has_value())
+        << "still running; standard error: \"" << err << "\", standard output: \"" << out << "\"";
+    const int status = *ended;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(err, "veltranox: needs a terminal: standard input and output must be a terminal\n");
     EXPECT_EQ(out, "");

@@ -21,6 +21,7 @@
 #include "console/screen.h"
 #include "console/window_layout.h"
 #include "tests/harness/emulator.h"
+#include "tests/harness/missing_tool.h"
 #include "tests/harness/output_allowlist.h"
 #include "tests/harness/screen_match.h"
 #include "tests/harness/shell_command.h"
@@ -923,7 +924,7 @@ std::vector<int> tmux_row_backgrounds(std::string_view line, int& bg) {
 }
 
 TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
-  if (test::shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  if (!test::on_path("tmux")) VX_SKIP_MISSING_TOOL() << "tmux is not installed";
   // A frame on blue, a line of text, then the text cleared again: the clear
   // goes out as ECH between the frame's sides.
   Rig rig(25, 80);
@@ -941,7 +942,10 @@ TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   close(fd);
-  std::string tmux = "tmux -L vx-renderer-" + std::to_string(getpid()) + " -f /dev/null ";
+  // Each tmux command with a deadline of its own: a server that does not
+  // answer fails the test rather than hanging it.
+  std::string tmux =
+      "timeout 10 tmux -L vx-renderer-" + std::to_string(getpid()) + " -f /dev/null ";
   test::shell_output(tmux + "new-session -d -x 80 -y 25 'cat " + path + "; sleep 30' 2>/dev/null");
   std::vector<std::string> rows;
   for (int tries = 0; tries < 100; ++tries) {

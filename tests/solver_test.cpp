@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/solver.h"
+#include "console/extended.h"
 #include "tests/console_fixture.h"
 
 namespace vx::test {
@@ -76,6 +77,94 @@ TEST(ComputeUnknown, MatchesAnIndependentModelOfExtendedArithmetic) {
   for (const Solve& c : cases) {
     double got = compute_unknown(c.q, c.s);
     EXPECT_EQ(got, c.want) << c.name << ": got " << std::hexfloat << got << " want " << c.want;
+  }
+}
+
+// Each operation rounds to 64 bits, so regrouping the same factors can move
+// the stored double by its last bit, and nothing on the screen shows it.
+// For each way of regrouping a formula, an everyday entry where the
+// regrouped formula rounds differently; the want values come from the x87
+// unit working in the fixed order. The regrouped formula is checked too, so
+// that a case which no longer tells the two apart cannot pass unnoticed.
+struct Ops {
+  Extended a, r, m, t, o, k, ft;
+};
+
+Ops ops_of(const CalcState& s) {
+  auto x = Extended::from_double;
+  return {x(s.axle_ratio),      x(s.engine_rpm), x(s.road_speed),      x(s.tire_diameter),
+          x(s.overdrive_ratio), x(PI_OVER_12),   x(FT_PER_MIN_PER_MPH)};
+}
+
+TEST(ComputeUnknown, KeepsItsOrderOfOperations) {
+  using E = Ops;
+  const struct Case {
+    const char* regrouped;
+    Quantity q;
+    CalcState s;
+    double want;
+    Extended (*regroup)(const E&);
+  } cases[] = {
+      // AXLE: ((T / ((M x O) x 88)) x R) x K
+      {"((T / (M x (O x 88))) x R) x K", Quantity::AXLE, state_of(0, 5300, 88.9, 25, 0.88),
+       0x1.427a0aa541103p+2, [](const E& e) { return ((e.t / (e.m * (e.o * e.ft))) * e.r) * e.k; }},
+      {"((T / ((M x 88) x O)) x R) x K", Quantity::AXLE, state_of(0, 1050, 102.6, 33.5, 0.66),
+       0x1.8b9cbc636ba53p+0, [](const E& e) { return ((e.t / ((e.m * e.ft) * e.o)) * e.r) * e.k; }},
+      {"((T x R) / ((M x O) x 88)) x K", Quantity::AXLE, state_of(0, 4600, 49.6, 32, 0.53),
+       0x1.0a896ca200a6cp+4, [](const E& e) { return ((e.t * e.r) / ((e.m * e.o) * e.ft)) * e.k; }},
+      {"(T / ((M x O) x 88)) x (R x K)", Quantity::AXLE, state_of(0, 3000, 71.8, 23.5, 0.89),
+       0x1.a41e48612793p+1, [](const E& e) { return (e.t / ((e.m * e.o) * e.ft)) * (e.r * e.k); }},
+      {"(((T / (M x O)) / 88) x R) x K", Quantity::AXLE, state_of(0, 2800, 62.5, 28, 0.64),
+       0x1.752f19cba2e8cp+2, [](const E& e) { return (((e.t / (e.m * e.o)) / e.ft) * e.r) * e.k; }},
+      // RPM: (((M / (T x K)) x O) x A) x 88
+      {"((((M / T) / K) x O) x A) x 88", Quantity::RPM, state_of(2.51, 0, 19.4, 36.5, 0.79),
+       0x1.6242afae5a2c3p+8, [](const E& e) { return ((((e.m / e.t) / e.k) * e.o) * e.a) * e.ft; }},
+      {"(((M x O) / (T x K)) x A) x 88", Quantity::RPM, state_of(3.11, 0, 67.1, 29.5, 0.76),
+       0x1.c3c7d2bd71121p+10,
+       [](const E& e) { return (((e.m * e.o) / (e.t * e.k)) * e.a) * e.ft; }},
+      {"((M / (T x K)) x (O x A)) x 88", Quantity::RPM, state_of(4.38, 0, 62, 35.5, 0.89),
+       0x1.1e0e3e43a0b6bp+11,
+       [](const E& e) { return ((e.m / (e.t * e.k)) * (e.o * e.a)) * e.ft; }},
+      {"((M / (T x K)) x O) x (A x 88)", Quantity::RPM, state_of(3.12, 0, 22.2, 35.5, 0.77),
+       0x1.f8fd806bd80bcp+8, [](const E& e) { return ((e.m / (e.t * e.k)) * e.o) * (e.a * e.ft); }},
+      // MPH: ((T / ((O x A) x 88)) x R) x K
+      {"((T / (O x (A x 88))) x R) x K", Quantity::MPH, state_of(2.69, 2950, 0, 34.5, 0.8),
+       0x1.1965060975f14p+7, [](const E& e) { return ((e.t / (e.o * (e.a * e.ft))) * e.r) * e.k; }},
+      {"((T / ((O x 88) x A)) x R) x K", Quantity::MPH, state_of(2.26, 5750, 0, 28.5, 0.61),
+       0x1.61a3d740ce2c4p+8, [](const E& e) { return ((e.t / ((e.o * e.ft) * e.a)) * e.r) * e.k; }},
+      {"((T x R) / ((O x A) x 88)) x K", Quantity::MPH, state_of(2.1, 4400, 0, 23.5, 0.89),
+       0x1.492d0f919c02cp+7, [](const E& e) { return ((e.t * e.r) / ((e.o * e.a) * e.ft)) * e.k; }},
+      {"(T / ((O x A) x 88)) x (R x K)", Quantity::MPH, state_of(3.6, 3800, 0, 22, 0.92),
+       0x1.2c5fd7c21b353p+6, [](const E& e) { return (e.t / ((e.o * e.a) * e.ft)) * (e.r * e.k); }},
+      {"(((T / (O x A)) / 88) x R) x K", Quantity::MPH, state_of(2.6, 5800, 0, 28.5, 0.97),
+       0x1.85fb6dc6c9218p+7, [](const E& e) { return (((e.t / (e.o * e.a)) / e.ft) * e.r) * e.k; }},
+      // TIRE: (((M / (R x K)) x O) x A) x 88
+      {"((((M / R) / K) x O) x A) x 88", Quantity::TIRE, state_of(2.79, 5200, 117.1, 0, 0.75),
+       0x1.fada5fb6ef3ap+3, [](const E& e) { return ((((e.m / e.r) / e.k) * e.o) * e.a) * e.ft; }},
+      {"(((M x O) / (R x K)) x A) x 88", Quantity::TIRE, state_of(3.15, 950, 108.6, 0, 0.65),
+       0x1.3ab4643ed65dcp+6, [](const E& e) { return (((e.m * e.o) / (e.r * e.k)) * e.a) * e.ft; }},
+      {"((M / (R x K)) x (O x A)) x 88", Quantity::TIRE, state_of(4.22, 1950, 110, 0, 0.99),
+       0x1.3cde4710f7b29p+6, [](const E& e) { return ((e.m / (e.r * e.k)) * (e.o * e.a)) * e.ft; }},
+      {"((M / (R x K)) x O) x (A x 88)", Quantity::TIRE, state_of(3.65, 4850, 30.3, 0, 0.84),
+       0x1.9c10b86d76b9bp+2, [](const E& e) { return ((e.m / (e.r * e.k)) * e.o) * (e.a * e.ft); }},
+      // OVERDRIVE: ((T / ((M x A) x 88)) x R) x K
+      {"((T / (M x (A x 88))) x R) x K", Quantity::OVERDRIVE, state_of(2.91, 5100, 24.2, 22, 0),
+       0x1.2f5aedcfdcc0bp+2, [](const E& e) { return ((e.t / (e.m * (e.a * e.ft))) * e.r) * e.k; }},
+      {"((T / ((M x 88) x A)) x R) x K", Quantity::OVERDRIVE, state_of(4.57, 4900, 28.3, 27.5, 0),
+       0x1.8cc16ee105a9cp+1, [](const E& e) { return ((e.t / ((e.m * e.ft) * e.a)) * e.r) * e.k; }},
+      {"((T x R) / ((M x A) x 88)) x K", Quantity::OVERDRIVE, state_of(2.69, 3550, 11.6, 24, 0),
+       0x1.03ef96ef8ebaep+3, [](const E& e) { return ((e.t * e.r) / ((e.m * e.a) * e.ft)) * e.k; }},
+      {"(T / ((M x A) x 88)) x (R x K)", Quantity::OVERDRIVE, state_of(2.18, 950, 77.9, 32, 0),
+       0x1.10ab63d007151p-1, [](const E& e) { return (e.t / ((e.m * e.a) * e.ft)) * (e.r * e.k); }},
+      {"(((T / (M x A)) / 88) x R) x K", Quantity::OVERDRIVE, state_of(3.97, 1200, 87.6, 22, 0),
+       0x1.ce83f2eca5657p-3, [](const E& e) { return (((e.t / (e.m * e.a)) / e.ft) * e.r) * e.k; }},
+  };
+  for (const Case& c : cases) {
+    const double got = compute_unknown(c.q, c.s);
+    EXPECT_EQ(got, c.want) << "computed as " << c.regrouped << "? got " << std::hexfloat << got
+                           << " want " << c.want;
+    EXPECT_NE(c.regroup(ops_of(c.s)).to_double(), c.want)
+        << c.regrouped << " gives the same double here: the case tells nothing apart";
   }
 }
 

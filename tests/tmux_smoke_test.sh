@@ -7,10 +7,13 @@ set -u
 bin=$1
 run="'$bin'"
 [ $# -ge 2 ] && run="'$2' $run"
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+. "$(dirname "$0")/missing_tool.sh"
+need_tools tmux
 work=$(mktemp -d)
 sock="vx-smoke-$$"
-t() { tmux -L "$sock" "$@"; }
+# Every tmux command has a deadline of its own, so that a server that does
+# not answer fails the test rather than hanging it.
+t() { timeout 10 tmux -L "$sock" "$@"; }
 cleanup() { t kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 

@@ -19,8 +19,12 @@ if(NODE_EXECUTABLE)
   set_tests_properties(web_keymap PROPERTIES FIXTURES_REQUIRED vx_key_table
                        ENVIRONMENT "VX_KEY_TABLE=${CMAKE_CURRENT_BINARY_DIR}/key_table.json")
 else()
-  message(WARNING "node not found: the web page's key map test is not run (make test installs it)")
+  # Still a test, skipped (failed under CI=true), so that the run says so.
+  message(WARNING "node not found: the web page's key map test is skipped (make test installs it)")
+  add_test(NAME web_keymap
+           COMMAND bash -c ". '${CMAKE_CURRENT_SOURCE_DIR}/missing_tool.sh'; skip_missing_tool 'node is not installed'")
 endif()
+set_tests_properties(web_keymap PROPERTIES SKIP_RETURN_CODE 77)
 
 # `make web` builds the page there; `make test` does that first. The page is
 # the same whatever the native build, so a sanitizer build leaves it out, and
@@ -33,4 +37,9 @@ endif()
 add_test(NAME web_page_browser
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
                  $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts)
-set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300)
+# Its script skips (77) without Chromium, node or the page; where CI=true,
+# which installs them all first, that is a failure.
+if(NOT "$ENV{CI}" STREQUAL "true" AND NOT "$ENV{CI}" STREQUAL "1")
+  set_tests_properties(web_page_browser PROPERTIES SKIP_RETURN_CODE 77)
+endif()

@@ -7,8 +7,8 @@ add_vx_test(windows_backend_tests
 
 if(NOT WIN32)
   # The end-to-end session of the Windows program under wine in tmux. Built
-  # here, run by `make test-windows` (tests/windows_e2e.sh) with the .exe of
-  # the Windows build; it skips itself without one.
+  # here, run by `make test-windows` (the Makefile starts it with the .exe of
+  # the Windows build in VX_WINDOWS_EXE); it skips itself without one.
   add_executable(windows_e2e_tests windows_e2e_test.cpp)
   target_link_libraries(windows_e2e_tests PRIVATE vx_calc_terminal GTest::gtest GTest::gtest_main)
 else()

@@ -39,15 +39,10 @@ function(add_vx_test name)
     ENVIRONMENT "WINEPREFIX=${vx_wine_prefix};WINEDEBUG=-all")
 endfunction()
 
-add_vx_test(console_tests
-  SOURCES screen_ops_test.cpp traps_test.cpp transfers_test.cpp
-  LIBS console)
-include(numbers.cmake)
-include(keys.cmake)
-include(input.cmake)
-include(calc.cmake)
-include(extended.cmake)
-include(windows.cmake)
+# The portable suites, as tests/CMakeLists.txt lists them.
+foreach(suite IN LISTS vx_portable_suites)
+  include(${suite}.cmake)
+endforeach()
 
 # The zip that `make package-windows` builds.
 add_test(NAME windows_package

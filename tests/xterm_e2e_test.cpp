@@ -25,6 +25,7 @@
 #include "console/cp437.h"
 #include "console/palette.h"
 #include "tests/calc_terminal.h"
+#include "tests/harness/missing_tool.h"
 #include "tests/harness/shell_command.h"
 #include "tests/harness/target_command.h"
 
@@ -35,15 +36,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
-
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 // Starts argv with extra variables in the environment; keep_fd stays open
 // in the child. Output goes to /dev/null.
@@ -137,9 +129,10 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   const std::string& display() const { return display_; }
-  // A command line run against this server.
+  // A command line run against this server, ended if it takes longer than
+  // 20 s (an X tool waiting on a server that does not answer).
   std::string run(const std::string& command) const {
-    return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+    return shell_output("DISPLAY=" + display_ + " timeout 20 " + command + " 2>/dev/null");
   }
 
  private:
@@ -267,7 +260,7 @@ class XtermSession {
                   "XTerm*cursorBlink: false", "-e", "/bin/sh", "-c",
                   shell_words(target_command({VELTRANOX_BIN})) + "; echo $? > \"$0\"", status_file},
                  {"DISPLAY=" + x.display(), "LANG=C.UTF-8"});
-    window_ = x.run("timeout 10 xdotool search --sync --pid " + std::to_string(pid_));
+    window_ = x.run("xdotool search --sync --pid " + std::to_string(pid_));
     window_ = window_.substr(0, window_.find('\n'));
     // Keys go where the pointer is: there is no window manager to give
     // focus. (Off the window first: --sync waits for the pointer to move.)
@@ -319,7 +312,7 @@ std::string temp_path(const std::string& name) {
 
 TEST(Xterm, RealKeysAndTheScreenAsPainted) {
   std::string missing;
-  if (tools_missing(missing)) GTEST_SKIP() << "not installed: " << missing;
+  if (tools_missing(missing)) VX_SKIP_MISSING_TOOL() << "not installed: " << missing;
   XServer x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   const std::string status_file = temp_path("status");
@@ -372,8 +365,12 @@ TEST(Xterm, RealKeysAndTheScreenAsPainted) {
 
   // 24-bit colour where the terminal type says so: the classic values
   // themselves, whatever xterm's own palette.
-  if (access("/usr/share/terminfo/x/xterm-direct", R_OK) == 0 ||
-      access("/lib/terminfo/x/xterm-direct", R_OK) == 0) {
+  if (access("/usr/share/terminfo/x/xterm-direct", R_OK) != 0 &&
+      access("/lib/terminfo/x/xterm-direct", R_OK) != 0) {
+    VX_SKIP_MISSING_TOOL()
+        << "no terminfo entry xterm-direct (ncurses-term): 24-bit colour not tried";
+  }
+  {
     XtermSession xt(x, "xterm-direct", status_file);
     ASSERT_TRUE(xt.started()) << "no xterm window";
     EXPECT_EQ(xt.await(model_after({}), ColourForm::DIRECT), "") << "main screen in 24-bit";

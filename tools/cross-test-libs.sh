@@ -3,9 +3,10 @@
 # (include/, lib/, lib/pkgconfig/, lib/cmake/), where the cross build finds
 # them: GoogleTest built with the cross compiler from the sources of Debian's
 # googletest package; libvterm from Debian's multiarch package
-# libvterm-dev:ARCH, or, for riscv64 (not an architecture of Debian 12), built
-# with the cross compiler from Debian's own source package of the same
-# library (apt-get source). install-deps.sh cross-ARCH installs what this needs.
+# libvterm-dev:ARCH, or, for an architecture Debian 12 has no archive of
+# (riscv64: VX_MULTIARCH OFF in its toolchain file), built with the cross
+# compiler from Debian's own source package of the same library (apt-get
+# source). install-deps.sh cross-ARCH installs what this needs.
 # Usage: cross-test-libs.sh ARCH PREFIX [JOBS]
 set -euo pipefail
 arch=$1
@@ -29,7 +30,7 @@ if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 if [ ! -f "$prefix/lib/pkgconfig/vterm.pc" ]; then
-  if [ "$arch" = riscv64 ]; then
+  if grep -qx 'set(VX_MULTIARCH OFF)' "$toolchain"; then
     echo "cross-test-libs: building libvterm for $arch from Debian's source package"
     rm -rf "$work/libvterm"
     mkdir -p "$work/libvterm"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
 # machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|windows|terminals|cross-ARCH ...
-# (ARCH: arm64 armhf i386 ppc64el s390x riscv64). Installs nothing that is
+# (ARCH: an architecture with a toolchain file, cmake/toolchains/ARCH.cmake,
+# whose compilers' triplet this reads from there). Installs nothing that is
 # already there; without root or sudo it names the packages to install and
 # fails. A package named pkg:ARCH comes from Debian's multiarch: the
 # architecture is added to dpkg first.
@@ -23,7 +24,7 @@ for group in "$@"; do
     bench) want+=(libncurses-dev libvterm-dev strace) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
-    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole screen ncurses-term) ;;
+    terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole mlterm screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
     # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
     # build with it, wine to run the tests, tmux for the end-to-end session and
@@ -38,23 +39,18 @@ for group in "$@"; do
     # Another CPU: its cross compiler, qemu-user to run what it builds, the
     # GoogleTest sources to build for it, the host tools the suite uses, and
     # the target's libvterm (static) and C++ runtime (for the package's
-    # dependencies and its run). riscv64 is no architecture of Debian 12:
-    # its libvterm is built from Debian's source package, which needs deb-src.
+    # dependencies and its run). An architecture Debian 12 has no archive of
+    # (riscv64; VX_MULTIARCH OFF in its toolchain file) gets its libvterm
+    # from Debian's source package, which needs deb-src.
     cross-*)
       arch=${group#cross-}
-      case "$arch" in
-        arm64) triplet=aarch64-linux-gnu ;;
-        armhf) triplet=arm-linux-gnueabihf ;;
-        i386) triplet=i686-linux-gnu ;;
-        ppc64el) triplet=powerpc64le-linux-gnu ;;
-        s390x) triplet=s390x-linux-gnu ;;
-        riscv64) triplet=riscv64-linux-gnu ;;
-        *) echo "install-deps: unknown architecture '$arch'" >&2; exit 2 ;;
-      esac
+      toolchain=$(dirname "$0")/../cmake/toolchains/$arch.cmake
+      triplet=$(sed -n 's/^set(VX_TRIPLET \(.*\))$/\1/p' "$toolchain" 2>/dev/null || true)
+      [ -n "$triplet" ] || { echo "install-deps: unknown architecture '$arch' (no cmake/toolchains/$arch.cmake)" >&2; exit 2; }
       want+=(cmake make pkg-config "g++-$triplet" qemu-user googletest tmux screen dpkg-dev groff-base man-db
              xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
              lintian desktop-file-utils appstream icoutils nodejs)
-      if [ "$arch" = riscv64 ]; then
+      if grep -qx 'set(VX_MULTIARCH OFF)' "$toolchain"; then
         need_source=1
       else
         want+=("libvterm-dev:$arch" "libstdc++6:$arch")

@@ -52,7 +52,8 @@ KeyFamily key_family(const TerminalEnvironment& env, bool multiplexed) {
     return KeyFamily::SCO;
   }
   if (named(term, "putty")) return KeyFamily::PUTTY;
-  if (named(term, "st")) return KeyFamily::ST;
+  // Debian ships st as stterm, with terminfo entries of that name too.
+  if (named(term, "st") || named(term, "stterm")) return KeyFamily::ST;
   return KeyFamily::XTERM;
 }
 

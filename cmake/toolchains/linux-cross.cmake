@@ -2,13 +2,20 @@
 # Linux on another CPU, the target's headers and libraries, and qemu-user to
 # run what is built (the tests, and their discovery at build time).
 #
-# The including file sets VX_TRIPLET (the compilers' prefix and the folder
-# /usr/<triplet> of the target's C and C++ libraries), VX_QEMU_CPU (qemu-<cpu>),
-# VELTRANOX_DEB_ARCH (Debian's name of the architecture) and
-# CMAKE_SYSTEM_PROCESSOR. VELTRANOX_TARGET_LIBS, given on the command line,
+# Each file <arch>.cmake beside this one is one architecture of `make cross`
+# and `make test-cross`, and the only list of them: the Makefile,
+# tools/install-deps.sh and tools/cross-test-libs.sh read these files. Such
+# a file sets, one `set(...)` a line, VX_TRIPLET (the compilers' prefix and
+# the folder /usr/<triplet> of the target's C and C++ libraries), VX_QEMU_CPU
+# (qemu-<cpu>), VELTRANOX_DEB_ARCH (Debian's name of the architecture, the
+# file's name) and CMAKE_SYSTEM_PROCESSOR, and VX_MULTIARCH OFF where
+# Debian's archive has no libraries of the architecture. VELTRANOX_TARGET_LIBS, given on the command line,
 # is a prefix with the test libraries built or gathered for the target
 # (lib/, include/, lib/pkgconfig/; `make cross` fills it).
 set(CMAKE_SYSTEM_NAME Linux)
+if(NOT DEFINED VX_MULTIARCH)
+  set(VX_MULTIARCH ON)
+endif()
 set(CMAKE_C_COMPILER ${VX_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${VX_TRIPLET}-g++)
 

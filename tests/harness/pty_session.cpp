@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <thread>
+
+#include "tests/harness/target_command.h"
 
 extern char** environ;
 
@@ -60,6 +63,54 @@ std::vector<char*> c_strings(std::vector<std::string>& strings) {
   std::vector<char*> out;
   for (auto& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
+  return out;
+}
+
+// The length of the UTF-8 sequence at the start of bytes if it is a valid
+// one of a printable character (U+00A0 on, no surrogates), else 0.
+size_t printable_utf8(std::string_view bytes) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = at(0);
+  const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (n == 0 || lead > 0xF4 || bytes.size() < n) return 0;
+  char32_t cp = lead & (0x7F >> n);
+  for (size_t i = 1; i < n; ++i) {
+    if ((at(i) & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (at(i) & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0xA0, 0x800, 0x10000};
+  if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+  return n;
+}
+
+// Bytes as C would write them: printable ASCII and printable UTF-8 as they
+// are, the rest escaped.
+std::string escaped(std::string_view bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (const size_t n = printable_utf8(bytes.substr(i))) {
+      out += bytes.substr(i, n);
+      i += n;
+      continue;
+    }
+    ++i;
+    if (b == 0x1b) {
+      out += "\\e";
+    } else if (b == '\n') {
+      out += "\\n\n";  // a line break too, to keep it readable
+    } else if (b == '\r') {
+      out += "\\r";
+    } else if (b == '\\') {
+      out += "\\\\";
+    } else if (b >= 0x20 && b < 0x7f) {
+      out += static_cast<char>(b);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      out += hex;
+    }
+  }
   return out;
 }
 
@@ -200,7 +251,10 @@ PtyLaunch launch_on_pty(const std::vector<std::string>& argv, const PtyOptions& 
 }
 
 PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
-    : emu_(options.rows, options.cols, options.alt_screen) {
+    : emu_(options.rows, options.cols, options.alt_screen),
+      deadline_(Clock::now() + options.limit * kTimeScale),
+      limit_(options.limit * kTimeScale),
+      report_give_ups_(options.report_give_ups) {
   // Answers to the program's queries go back to it, as from a real terminal.
   emu_.on_reply([this](std::string_view s) {
     if (master_ >= 0) (void)!::write(master_, s.data(), s.size());
@@ -220,6 +274,59 @@ PtySession::~PtySession() {
     }
   }
   if (master_ >= 0) ::close(master_);
+}
+
+bool PtySession::past_deadline() const {
+  return Clock::now() >= deadline_;
+}
+
+PtySession::TimePoint PtySession::wait_end(Millis timeout) const {
+  return std::min(Clock::now() + timeout, deadline_);
+}
+
+std::string PtySession::seen() const {
+  constexpr size_t kLastBytes = 600;
+  // Numbered rows without their trailing blanks; the blank rows at the
+  // bottom as one line.
+  std::string out = "the terminal shows:\n";
+  int last = emu_.rows();
+  while (last > 0 && row_text(last).find_first_not_of(' ') == std::string::npos) --last;
+  for (int r = 1; r <= last; ++r) {
+    std::string row = row_text(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    out += (r < 10 ? " " : "") + std::to_string(r) + "|" + row + "\n";
+  }
+  if (last < emu_.rows()) {
+    out += "(rows " + std::to_string(last + 1) + "-" + std::to_string(emu_.rows()) + " blank)\n";
+  }
+  const size_t from = raw_.size() > kLastBytes ? raw_.size() - kLastBytes : 0;
+  out += "the last " + std::to_string(raw_.size() - from) + " of " + std::to_string(raw_.size()) +
+         " bytes from the program:\n" + escaped(std::string_view(raw_).substr(from)) + "\n";
+  return out;
+}
+
+void PtySession::gave_up(const std::string& what, const std::string& why) {
+  if (!report_give_ups_) return;
+  // The first few are enough to see what went wrong; the deadline is told once.
+  constexpr int kReports = 3;
+  if (reports_ > kReports) return;
+  std::string text;
+  if (reports_++ == kReports) {
+    text = "pty_session: further waits that give up are not shown\n";
+  } else {
+    text = "pty_session: " + what + " gave up: " + why + "\n" + seen();
+  }
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// Why a wait that ran out of time stopped: its own timeout or the session's deadline.
+std::string PtySession::ran_out(Millis timeout) const {
+  if (past_deadline()) {
+    return "the session's deadline (" + std::to_string(limit_.count()) +
+           " ms from its start) has passed";
+  }
+  return "nothing came within " + std::to_string(timeout.count()) + " ms";
 }
 
 void PtySession::take(std::string_view bytes) {
@@ -268,15 +375,20 @@ void PtySession::pump() {
 
 bool PtySession::send(std::string_view bytes, Millis timeout) {
   // Once every slave descriptor is closed the kernel still accepts input,
-  // but nobody can read it.
+  // but nobody can read it. That is not reported as giving up: a test may
+  // type until the program has gone, and what made it go shows in the waits.
   if (master_ < 0 || eof_) return false;
-  auto deadline = Clock::now() + timeout;
+  auto deadline = wait_end(timeout);
   size_t done = 0;
   while (done < bytes.size()) {
     pollfd p{master_, static_cast<short>(POLLOUT | (eof_ ? 0 : POLLIN)), 0};
     int n = ::poll(&p, 1, static_cast<int>(left_until(deadline).count()));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      gave_up("sending " + std::to_string(bytes.size()) + " bytes",
+              std::to_string(done) + " were taken; " + ran_out(timeout));
+      return false;
+    }
     if (p.revents & POLLIN) read_some(Millis(0));
     if (eof_ || (p.revents & (POLLERR | POLLNVAL | POLLHUP))) return false;
     if (p.revents & POLLOUT) {
@@ -291,29 +403,46 @@ bool PtySession::send(std::string_view bytes, Millis timeout) {
   return true;
 }
 
-bool PtySession::wait_until(const std::function<bool(const PtySession&)>& pred, Millis timeout) {
-  auto deadline = Clock::now() + timeout;
+bool PtySession::wait_for(const std::function<bool(const PtySession&)>& pred, Millis timeout,
+                          const std::string& what) {
+  auto deadline = wait_end(timeout);
   pump();
   for (;;) {
     if (pred(*this)) return true;
-    if (eof_ || master_ < 0) return false;
+    if (eof_ || master_ < 0) {
+      gave_up(what, "the program's output has ended");
+      return false;
+    }
     Millis left = left_until(deadline);
-    if (left.count() == 0) return false;
+    if (left.count() == 0) {
+      gave_up(what, ran_out(timeout));
+      return false;
+    }
     read_some(left);
   }
 }
 
+bool PtySession::wait_until(const std::function<bool(const PtySession&)>& pred, Millis timeout) {
+  return wait_for(pred, timeout, "a wait for the screen");
+}
+
 bool PtySession::wait_for_text(std::string_view text, Millis timeout) {
-  return wait_until([text](const PtySession& s) { return s.screen().contains(text); }, timeout);
+  return wait_for([text](const PtySession& s) { return s.screen().contains(text); }, timeout,
+                  "a wait for \"" + std::string(text) + "\"");
 }
 
 bool PtySession::settle(Millis quiet, Millis timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = wait_end(timeout);
   for (;;) {
     if (eof_ || master_ < 0) return true;
     Millis wait = std::min(quiet, left_until(deadline));
     // No output for a full quiet spell: settled. For less: out of time.
-    if (!read_some(wait)) return wait == quiet;
+    if (!read_some(wait)) {
+      if (wait == quiet) return true;
+      gave_up("a wait for " + std::to_string(quiet.count()) + " ms without output",
+              "output kept coming; " + ran_out(timeout));
+      return false;
+    }
   }
 }
 
@@ -340,7 +469,7 @@ void PtySession::close_master() {
 
 std::optional<ExitStatus> PtySession::wait_exit(Millis timeout) {
   if (status_ || pid_ <= 0) return status_;
-  auto deadline = Clock::now() + timeout;
+  auto deadline = wait_end(timeout);
   for (;;) {
     int st = 0;
     pid_t r = waitpid(pid_, &st, WNOHANG);
@@ -351,7 +480,10 @@ std::optional<ExitStatus> PtySession::wait_exit(Millis timeout) {
     }
     if (r < 0 && errno != EINTR) return std::nullopt;
     Millis left = left_until(deadline);
-    if (left.count() == 0) return std::nullopt;
+    if (left.count() == 0) {
+      gave_up("a wait for the program's end", "it still runs; " + ran_out(timeout));
+      return std::nullopt;
+    }
     // There is no descriptor for "child ended" to poll with the master, so
     // the wait goes in short steps, reading output meanwhile.
     Millis step = std::min(left, Millis(5));

@@ -4,8 +4,12 @@
 // Single-threaded: output is read only inside the calls below (pump, send,
 // wait_until, settle, wait_exit), so between calls the program may block on a
 // full pty buffer; it resumes at the next call. Every wait has a timeout, and
-// the destructor kills and reaps the program, so a test never hangs. Works
-// without a controlling terminal or stdin of its own.
+// the session as a whole a deadline, past which every wait gives up at once:
+// a test whose waits keep failing ends in bounded time however many it
+// makes. A wait that gives up says on standard error what it saw (the screen
+// and the last bytes the program wrote). The destructor kills and reaps the
+// program, so a test never hangs. Works without a controlling terminal or
+// stdin of its own.
 #pragma once
 
 #include <sys/types.h>
@@ -40,6 +44,12 @@ struct PtyOptions {
   // Lets any process of the user attach to the program with ptrace (strace),
   // whatever the Yama setting.
   bool allow_tracing = false;
+  // The whole session's deadline from its start, times kTimeScale under
+  // emulation: every wait ends by then.
+  std::chrono::milliseconds limit = std::chrono::seconds(60);
+  // Whether a wait that gives up reports what it saw. Off only where giving
+  // up is what a test expects.
+  bool report_give_ups = true;
 
   static PtyOptions sized(int rows, int cols) {
     PtyOptions o;
@@ -115,6 +125,11 @@ class PtySession {
   // Every byte the program has written so far.
   const std::string& raw() const { return raw_; }
   bool output_ended() const { return eof_; }
+  // The session's deadline has passed: every wait now gives up at once.
+  bool past_deadline() const;
+  // What the terminal shows and the last bytes the program wrote (escaped),
+  // for a failure message.
+  std::string seen() const;
 
   // New window size: TIOCSWINSZ on the master (the program gets SIGWINCH)
   // and the emulator resized to match.
@@ -131,10 +146,19 @@ class PtySession {
   std::optional<struct termios> termios() const;
 
  private:
+  using TimePoint = std::chrono::steady_clock::time_point;
   // Waits up to timeout for output and takes in all there is. True if any
   // came.
   bool read_some(Millis timeout);
   void take(std::string_view bytes);
+  // The end of a wait of timeout that starts now: the session's deadline if
+  // that comes first.
+  TimePoint wait_end(Millis timeout) const;
+  std::string ran_out(Millis timeout) const;
+  // Reports a wait that gave up (what it waited for, and why).
+  void gave_up(const std::string& what, const std::string& why);
+  bool wait_for(const std::function<bool(const PtySession&)>& pred, Millis timeout,
+                const std::string& what);
 
   Emulator emu_;
   int master_ = -1;
@@ -144,6 +168,10 @@ class PtySession {
   std::optional<ExitStatus> status_;
   std::string raw_;
   std::string held_;  // output held back from the terminal for a moment (under emulation)
+  TimePoint deadline_;
+  Millis limit_{0};
+  bool report_give_ups_ = true;
+  int reports_ = 0;
 };
 
 // True if the two termios agree in every flag and control character.
