@@ -26,8 +26,9 @@ constexpr char kEnter[] =
 // it asks again), main screen back, cursor shown. A terminal without an
 // alternate screen (GNU screen with altscreen off, the Linux console) thus
 // keeps no picture of ours and gives its prompt the top left; on the others
-// the clear falls on the alternate screen, which is left at once. The cursor is shown last because some terminals (libvterm among
-// them) keep its visibility with the cursor that 1049 saves and restores.
+// the clear falls on the alternate screen, which is left at once. The cursor
+// is shown last because some terminals (libvterm among them) keep its
+// visibility with the cursor that 1049 saves and restores.
 constexpr char kLeave[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?2004l\x1b[?1049l\x1b[?25h";
 // Back to the main screen before entering the alternate one again when we
 // never left it (a resume after SIGSTOP): entering saves the cursor, and a
