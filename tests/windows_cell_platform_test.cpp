@@ -156,8 +156,9 @@ TEST_F(Platform, SavesTheWindowAndWritesItBackWithTheSettingsAtTheEnd) {
   con.key_at(10, key('A', u'a'));
   p.read_keys(keys, true, -1, s);
   expect_shows(s, true);
-  // Margins in the console's own colours, the rest of the buffer untouched.
-  EXPECT_EQ(con.at(0, 200), (ConsoleCell{u' ', 0x07}));
+  // Margins black, the rest of the buffer untouched.
+  EXPECT_EQ(con.at(0, 200), (ConsoleCell{u' ', 0x00}));
+  EXPECT_EQ(con.at(99, 229), (ConsoleCell{u' ', 0x00}));
   expect_original({0, 0, 99, 199});
   expect_original({0, 230, 99, 299});
 

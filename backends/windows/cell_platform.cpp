@@ -55,7 +55,10 @@ int64_t CellPlatform::next_blink_change(int64_t now) const {
 void CellPlatform::repaint_window(const Screen& screen, bool shown) {
   const int w = window_.width();
   const int h = window_.height();
-  const ConsoleCell blank{u' ', io_.base_attribute()};
+  // Around the screen the PC's black, as on a terminal; the notice keeps the
+  // console's own colours, as it says nothing of ours.
+  const uint16_t around = layout_.drawn_rows == 0 ? io_.base_attribute() : kMarginAttribute;
+  const ConsoleCell blank{u' ', around};
   buf_.assign(static_cast<size_t>(w) * h, blank);
   if (layout_.drawn_rows == 0) {
     auto lines = too_small_notice(h, w);

@@ -43,6 +43,9 @@ ConsoleRect bounding(const ConsoleRect& a, const ConsoleRect& b);
 // colour number itself.
 uint16_t console_attribute(uint8_t fg, uint8_t bg);
 
+// The cells around the centred screen in a larger window: the PC's black.
+inline constexpr uint16_t kMarginAttribute = 0x00;
+
 // A model cell on the console: its code page 437 glyph in its colours; a
 // blinking cell in its hidden phase (blink_shown false) is a blank in its
 // background colour.
