@@ -49,6 +49,7 @@ add_custom_target(web_site ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${CMAKE_BINARY_DIR}
           -DPAGE_SOURCE=${PROJECT_SOURCE_DIR}/backends/web/page
           -DSINGLE_JS=${CMAKE_BINARY_DIR}/single-file/veltranox.js
+          -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
           -P ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake
   BYPRODUCTS ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/veltranox.html
   COMMENT "The service worker and the single-file page"

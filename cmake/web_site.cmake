@@ -3,7 +3,8 @@
 # files, and veltranox.html, the whole page in one file (styles, scripts and
 # the WebAssembly inside), which works opened from disk with no server.
 # Takes SITE (the build folder that holds the site), PAGE_SOURCE (the page's
-# sources) and SINGLE_JS (the program with its WebAssembly inlined).
+# sources), SINGLE_JS (the program with its WebAssembly inlined) and LICENSE
+# (the licence, which the single file carries as a comment).
 
 # Writes only when the text changes, so that nothing after it rebuilds.
 function(vx_write path text)
@@ -65,6 +66,13 @@ function(vx_replace what with)
 endfunction()
 
 vx_replace("<html lang=\"en\">" "<html lang=\"en\" data-single-file>")
+# The file goes about on its own, so it carries its licence.
+file(READ "${LICENSE}" licence)
+string(FIND "${licence}" "--" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "web_site: the licence holds \"--\" and cannot go inside a comment")
+endif()
+vx_replace("<!doctype html>\n" "<!doctype html>\n<!--\n${licence}-->\n")
 vx_replace("<link rel=\"manifest\" href=\"manifest.webmanifest\">\n" "")
 vx_replace("<link rel=\"preload\" href=\"veltranox.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n" "")
 set(icon_link "<link rel=\"icon\" href=\"icons/veltranox.svg\" type=\"image/svg+xml\">\n")
