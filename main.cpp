@@ -23,6 +23,9 @@ int main() {
 #else
 
 #include <cstdio>
+#include <iostream>
+
+#include "cli/command_line.h"
 
 #ifdef _WIN32
 #include "backends/windows/cell_platform.h"
@@ -43,8 +46,11 @@ int needs_a_terminal() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
 #ifdef _WIN32
+  // Any argument selects the command line. The C runtime's text mode ends lines with CRLF.
+  if (argc > 1)
+    return vx::run_command_line(argc, argv, std::cout, std::cerr, vx::StreamNewlines::ADDS_CR);
   if (!vx::Win32Console::standard_handles_are_console()) return needs_a_terminal();
   vx::Win32Console console;
   vx::CellPlatform platform(console);
@@ -55,6 +61,7 @@ int main() {
   vx::console_guard::remove();
   return status;
 #else
+  if (argc > 1) return vx::run_command_line(argc, argv, std::cout, std::cerr);
   if (!vx::TerminalPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) return needs_a_terminal();
   vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);
