@@ -72,9 +72,11 @@ Request read_arguments(int argc, const char* const* argv) {
   std::optional<Flag> form_flag;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg.size() < 2 || arg[0] != '-' || (arg[1] != '-' && arg != "-h")) {
+    // "-5" or "-.5" is a number out of place; "-x" an option not known.
+    const bool option_like =
+        arg.size() >= 2 && arg[0] == '-' && arg[1] != '.' && (arg[1] < '0' || arg[1] > '9');
+    if (!option_like)
       fail("unexpected argument: " + quoted(std::string(arg)) + " (options start with --)");
-    }
     const std::size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
     const Option* option = find_option(name);

@@ -48,7 +48,8 @@ error says which).
 Examples:
   veltranox --axle 3.23 --rpm 2500 --tire 29
       the road speed in MPH
-  veltranox --axle 3.73 --tire 285/75R16 --overdrive 3.06,1.63,1,0.7 --mph 30:80:10
+  veltranox --axle 3.73 --tire 285/75R16 --overdrive 3.06,1.63,1,0.7 \
+            --mph 30:80:10
       the engine speed at 30 to 80 MPH in four gears
   veltranox --rpm 2000 --kmh 100 --tire 711mm --axle 0 --csv
       the axle ratio as CSV

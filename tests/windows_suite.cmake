@@ -46,6 +46,7 @@ include(numbers.cmake)
 include(keys.cmake)
 include(input.cmake)
 include(calc.cmake)
+include(cli.cmake)
 include(extended.cmake)
 include(windows.cmake)
 
