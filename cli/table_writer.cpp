@@ -55,7 +55,11 @@ void TableWriter::row(const std::array<double, 5>& values) {
   switch (form_) {
     case OutputForm::TEXT:
       for (std::size_t k = 0; k < 5; ++k) {
-        const std::string text = reading_text(values[k], kReadingDecimals[k]);
+        if (first_row_ || values[k] != last_value_[k]) {
+          last_value_[k] = values[k];
+          last_text_[k] = reading_text(values[k], kReadingDecimals[k]);
+        }
+        const std::string& text = last_text_[k];
         if (k > 0) buffer_ += "  ";
         if (text.size() < widths_[k]) buffer_.append(widths_[k] - text.size(), ' ');
         buffer_ += text;

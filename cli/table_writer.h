@@ -38,6 +38,10 @@ class TableWriter {
   std::array<std::string, 5> names_;
   std::array<std::size_t, 5> widths_{};
   std::string buffer_;
+  // The last text of each column of the aligned form: most columns keep
+  // their value from one row to the next.
+  std::array<double, 5> last_value_{};
+  std::array<std::string, 5> last_text_;
   bool first_row_ = true;
 };
 

@@ -17,7 +17,7 @@ for group in "$@"; do
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term) ;;
-    bench) want+=(libncurses-dev libvterm-dev strace) ;;
+    bench) want+=(libncurses-dev libvterm-dev strace time) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
     terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole screen ncurses-term) ;;
