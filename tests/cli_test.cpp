@@ -76,6 +76,30 @@ TEST(CommandLineSolve, ASpeedInKmhIsTurnedIntoMphExactlyBeforeTheSolve) {
   EXPECT_EQ(read_back(r.out), compute_unknown(Quantity::RPM, s)) << r.out << r.err;
 }
 
+TEST(CommandLineSolve, ASpeedInKmhOnOrNearAHalfwayPointIsRoundedOnce) {
+  // Each km/h text is, in miles per hour, exactly halfway between two
+  // doubles, or a hair above or below: where a few digits of the quotient
+  // cannot decide, all of them must.
+  struct Case {
+    const char* kmh;
+    double mph;
+  } cases[] = {
+      {"99.99999999999999920373738859780132770538330078125", 0x1.f118d1f6acb3ep+5},  // to even
+      {"99.999999999999999203737388597801327705383300781250000001", 0x1.f118d1f6acb3fp+5},
+      {"100.00000000000001063881427398882806301116943359375", 0x1.f118d1f6acb40p+5},  // to even
+      {"100.000000000000010638814273988828063011169433593749999999999", 0x1.f118d1f6acb3fp+5},
+  };
+  for (const Case& c : cases) {
+    CalcState s;
+    s.axle_ratio = 3.73;
+    s.road_speed = c.mph;
+    s.tire_diameter = 28;
+    const CliRun r = run_cli({"--axle", "3.73", "--tire", "28", "--kmh", c.kmh});
+    EXPECT_EQ(read_back(r.out), compute_unknown(Quantity::RPM, s))
+        << c.kmh << ": " << r.out << r.err;
+  }
+}
+
 // The tyre column of a one-row CSV table, in inches.
 double tire_inches(const std::string& tire) {
   const CliRun r = run_cli({"--axle", "3.73", "--mph", "60", "--tire", tire, "--csv"});
@@ -261,6 +285,7 @@ TEST(CommandLineErrors, EachBadArgumentIsOneLineNamingItWithStatus2) {
       {{"--axle", "3.73", "--tire", "28", "--speed", "60"}, "unknown option: \"--speed\""},
       {{"--axle", "3.73", "-x"}, "unknown option: \"-x\""},
       {{"--axle", "3.73", "60"}, "unexpected argument: \"60\" (options start with --)"},
+      {{"--axle", "3.73", "-5"}, "unexpected argument: \"-5\" (options start with --)"},
       {{"--axle", "3.73", "--axle", "3.55"}, "--axle: given twice"},
       {{"--axle", "3.73", "--mph", "60", "--kmh", "100"}, "--kmh: --mph already gives the speed"},
       {{"--tire", "28", "--tyre", "29"}, "--tyre: --tire already gives the tyre"},
