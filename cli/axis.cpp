@@ -121,7 +121,7 @@ class AxisReader {
     const std::vector<std::string_view> items = split(text, ',');
     axis.listed = items.size() > 1 || text.find(':') != std::string_view::npos;
     for (std::string_view item : items) {
-      if (item.empty()) fail(items.size() > 1 ? "an empty value in a list" : "not a number", text);
+      if (item.empty() && items.size() > 1) fail("an empty value in a list", text);
       Segment s;
       DecimalValue end;
       if (item.find(':') != std::string_view::npos) {

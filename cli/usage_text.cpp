@@ -6,7 +6,7 @@ namespace vx::cli {
 const std::string_view kUsageText =
     R"(Usage: veltranox                 the full-screen calculator (needs a terminal)
        veltranox OPTION...      solve from the command line
-       veltranox --help | --version
+       veltranox --help | -h | --version
 
 Veltranox relates five quantities of a drivetrain:
   engine RPM x tyre diameter x 0.2618 = 88 x MPH x axle ratio x overdrive ratio
@@ -37,6 +37,7 @@ Output:
   (kmh when the speed is in km/h), tire (inches) and overdrive.
   --csv           the table as CSV (RFC 4180) with a header row
   --json          the table as a JSON array of objects
+                  (either makes single values a table of one row)
   Without either, aligned text with a header line, rounded as the screen
   rounds its results: axle 2 decimals, rpm 0, mph and kmh 1, tire 1,
   overdrive 3. CSV and JSON give every value in full (shortest) form.

@@ -255,6 +255,8 @@ TEST(CommandLineErrors, EachBadArgumentIsOneLineNamingItWithStatus2) {
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "inf"}, "--mph: not a number: \"inf\""},
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "1e"}, "--mph: not a number: \"1e\""},
       {{"--axle", "3.73", "--rpm", "2000", "--mph="}, "--mph: not a number: \"\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--tire", ""},
+       "--tire: not a tyre diameter or size: \"\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "28ft"},
        "--tire: not a tyre diameter or size: \"28ft\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "275/65"},
