@@ -71,14 +71,17 @@ std::optional<TireLength> read_tire_size(std::string_view text) {
   }
   if (ends_with_nocase(size, "lt")) size.remove_suffix(2);
 
-  // WIDTH/ASPECT R RIM, the width in millimetres, the aspect in per cent of
+  // WIDTH/ASPECT R RIM (or ZR), the width in millimetres, the aspect in per cent of
   // it: the diameter is the rim and two sidewalls, RIM + 2 x WIDTH x
   // ASPECT / 100 / 25.4 inches, that is (RIM x 1270 + WIDTH x ASPECT) / 1270.
   if (auto width_rest = split_at(size, "/")) {
     auto aspect_rim = split_at(width_rest->second, "Rr");
     if (!aspect_rim) return std::nullopt;
+    // "ZR": the older way of marking a speed rating above 240 km/h.
+    std::string_view aspect_text = aspect_rim->first;
+    if (ends_with_nocase(aspect_text, "z")) aspect_text.remove_suffix(1);
     auto width = read_size_number(width_rest->first);
-    auto aspect = read_size_number(aspect_rim->first);
+    auto aspect = read_size_number(aspect_text);
     auto rim = read_size_number(aspect_rim->second);
     if (!width || !aspect || !rim) return std::nullopt;
     return TireLength{*rim * decimal_of(1270) + *width * *aspect, Ratio{1, 1270}};

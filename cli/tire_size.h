@@ -1,6 +1,6 @@
 // The ways a tyre's diameter can be written: a number of inches ("28",
 // "28in"), of millimetres ("711mm"), a metric size ("275/65R18", "P" or "LT"
-// in front) or a flotation size ("33x12.50R15"). Each comes out as an exact
+// in front, "ZR" for "R") or a flotation size ("33x12.50R15"). Each comes out as an exact
 // decimal and the ratio that turns it into inches.
 #pragma once
 

@@ -19,9 +19,9 @@ Quantities:
   --kmh K         road speed in kilometres per hour, instead of --mph; with
                   --kmh 0 the speed is solved and shown in km/h
   --tire T        tyre diameter (also --tyre): inches (28 or 28in),
-                  millimetres (711mm), a metric size (275/65R18, P or LT
-                  before it) or a flotation size (33x12.50R15); shown and
-                  solved in inches
+                  millimetres (711mm), a metric size (275/65R18 or ZR18,
+                  P or LT before it) or a flotation size (33x12.50R15);
+                  shown and solved in inches
   --overdrive O   overdrive ratio (or any other reduction); 1 unless given
 A value follows its option (--mph 60) or an "=" (--mph=60). It is a decimal
 number (sign, digits, point, exponent: 60, -1.5, 2.5e3), a list of values
