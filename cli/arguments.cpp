@@ -33,6 +33,7 @@ constexpr Option kOptions[] = {
     {"--json", std::nullopt, Flag::JSON},
     {"--help", std::nullopt, Flag::HELP},
     {"-h", std::nullopt, Flag::HELP},
+    {"/?", std::nullopt, Flag::HELP},  // as Windows programs take it
     {"--version", std::nullopt, Flag::VERSION},
 };
 
@@ -73,8 +74,8 @@ Request read_arguments(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     // "-5" or "-.5" is a number out of place; "-x" an option not known.
-    const bool option_like =
-        arg.size() >= 2 && arg[0] == '-' && arg[1] != '.' && (arg[1] < '0' || arg[1] > '9');
+    const bool option_like = arg == "/?" || arg.size() >= 2 && arg[0] == '-' && arg[1] != '.' &&
+                                                (arg[1] < '0' || arg[1] > '9');
     if (!option_like)
       fail("unexpected argument: " + quoted(std::string(arg)) + " (options start with --)");
     const std::size_t eq = arg.find('=');

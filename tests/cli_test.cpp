@@ -382,7 +382,7 @@ TEST(CommandLineInfo, VersionAndHelpAnswerWithStatus0) {
   const CliRun version = run_cli("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "veltranox " + std::string(kVersion) + "\n");
-  for (const char* args : {"--help", "-h", "--axle 3 --help --bogus"}) {
+  for (const char* args : {"--help", "-h", "/?", "--axle 3 --help --bogus"}) {
     const CliRun help = run_cli(args);
     EXPECT_EQ(help.status, 0) << args;
     EXPECT_EQ(help.err, "") << args;
