@@ -74,8 +74,9 @@ Request read_arguments(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     // "-5" or "-.5" is a number out of place; "-x" an option not known.
-    const bool option_like = arg == "/?" || arg.size() >= 2 && arg[0] == '-' && arg[1] != '.' &&
-                                                (arg[1] < '0' || arg[1] > '9');
+    const bool dashed =
+        arg.size() >= 2 && arg[0] == '-' && arg[1] != '.' && (arg[1] < '0' || arg[1] > '9');
+    const bool option_like = dashed || arg == "/?";
     if (!option_like)
       fail("unexpected argument: " + quoted(std::string(arg)) + " (options start with --)");
     const std::size_t eq = arg.find('=');
