@@ -1,7 +1,9 @@
 // Program entry: puts the calculator on the platform it was built for: a web
 // page, the Windows console, or a POSIX terminal. Each block checks that it
 // can run, makes the platform's session and runs the calculator in it; the
-// session puts the console or terminal back when it ends.
+// session puts the console or terminal back when it ends. On Windows and
+// POSIX any argument selects the command line instead, which needs no
+// terminal and draws no screen.
 #include "calc/flow.h"
 #include "console/console.h"
 
@@ -15,6 +17,12 @@
 #include "backends/posix/terminal_platform.h"
 #endif
 
+#if !defined(__EMSCRIPTEN__)
+#include <iostream>
+
+#include "cli/command_line.h"
+#endif
+
 #include <cstdio>
 
 namespace {
@@ -26,7 +34,7 @@ namespace {
 
 }  // namespace
 
-int main() {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #if defined(__EMSCRIPTEN__)
   // In a web page there is no process to end: after the end the page offers
   // a new run, which starts from scratch as a new program would.
@@ -39,11 +47,15 @@ int main() {
     page.wait_for_restart();
   }
 #elif defined(_WIN32)
+  // The C runtime's text mode ends lines with CRLF.
+  if (argc > 1)
+    return vx::run_command_line(argc, argv, std::cout, std::cerr, vx::StreamNewlines::ADDS_CR);
   if (!vx::WindowsSession::attached_to_terminal()) return needs_a_terminal();
   vx::WindowsSession session;
   vx::Console con(session.platform());
   return vx::run_calculator(con);
 #else
+  if (argc > 1) return vx::run_command_line(argc, argv, std::cout, std::cerr);
   if (!vx::TerminalPlatform::attached_to_terminal()) return needs_a_terminal();
   vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);

@@ -16,5 +16,6 @@ for f in "$build/veltranox" "$build/bench/veltranox-ncurses" "$build/bench/vx_be
     exit 1
   fi
 done
+bash "$root/bench/cli_bench.sh" "$build"
 exec "$build/bench/vx_bench" --ours "$build/veltranox" --peer "$build/bench/veltranox-ncurses" \
   --out "$root/bench/results.md" "$@"

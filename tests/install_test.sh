@@ -2,7 +2,8 @@
 # `make install` as the Makefile runs it: cmake --install with DESTDIR and a
 # prefix. Under each prefix exactly the program, its manual page, the menu
 # entry, the icons, the AppStream metadata and the copyright and changelog
-# must land, with the right modes, and the installed program must run.
+# must land, with the right modes, and the installed program must run, full
+# screen and on the command line.
 # Usage: install_test.sh build-dir path/to/doc/veltranox.1 scratch-parent [emulator]
 # (the emulator, such as qemu-aarch64, runs a program built for another CPU)
 set -u
@@ -55,6 +56,13 @@ for prefix in /usr/local /opt/veltranox; do
   [ ! -s "$work/out" ] || fail "wrote to standard output: $(cat "$work/out")"
   grep -qx "veltranox: needs a terminal: standard input and output must be a terminal" "$work/err" ||
     fail "standard error: $(cat "$work/err")"
+
+  # With arguments it answers on the command line, with no terminal at all:
+  # input from /dev/null or a pipe, output into a pipe.
+  got=$("${emulator[@]}" "$bin" --version </dev/null 2>&1 | cat)
+  [[ $got =~ ^veltranox\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version without a terminal: $got"
+  got=$(printf '' | "${emulator[@]}" "$bin" --axle 3.23 --rpm 2500 --tire 29 2>&1 | cat)
+  [ "$got" = 66.77631352724842 ] || fail "a solve from a pipe: $got"
 done
 [ $status -eq 0 ] && echo "install test passed"
 exit $status

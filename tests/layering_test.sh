@@ -43,6 +43,13 @@ cases=(
   'backends/web/a.cpp|#include "backends/posix/terminal_guard.h"|fail'
   'console/a.cpp|#include <emscripten/html5.h>|fail'
   'calc/a.cpp|#include <emscripten.h>|fail'
+  'cli/a.cpp|#include "calc/solver.h"|pass'
+  'cli/a.cpp|#include "console/number_format.h"|pass'
+  'cli/a.cpp|#include "backends/posix/terminal_platform.h"|fail'
+  'cli/a.cpp|#include <unistd.h>|fail'
+  'calc/a.cpp|#include "cli/command_line.h"|fail'
+  'console/a.cpp|#include "cli/axis.h"|fail'
+  'main.cpp|#include "cli/command_line.h"|pass'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line want <<<"$c"

@@ -98,5 +98,17 @@ mkdir -p "$scratch/control"
 dpkg-deb -e "$deb" "$scratch/control"
 (cd "$root" && md5sum --quiet -c "$scratch/control/md5sums") || fail "md5sums do not match the files"
 
+# The packaged program answers on the command line with no terminal, from
+# a pipe; another CPU's runs under qemu-user with the target's libraries.
+run=()
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  case "$arch" in arm64) cpu=aarch64 ;; armhf) cpu=arm ;; ppc64el) cpu=ppc64le ;; *) cpu=$arch ;; esac
+  run=("qemu-$cpu")
+fi
+got=$("${run[@]}" "$bin" --version </dev/null 2>&1 | cat)
+[ "$got" = "veltranox $version" ] || fail "--version without a terminal: $got"
+got=$(printf '' | "${run[@]}" "$bin" --axle 3.23 --rpm 2500 --tire 29 2>&1 | cat)
+[ "$got" = 66.77631352724842 ] || fail "the packaged program's command line from a pipe: $got"
+
 [ $status -eq 0 ] && echo "package $deb is built and unpacked in $root"
 exit $status

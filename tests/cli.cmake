@@ -1,0 +1,13 @@
+# The command line: arguments, tables and their forms, errors, and the same
+# bits as the full-screen solver.
+add_vx_test(cli_tests SOURCES cli_test.cpp cli_screen_equality_test.cpp LIBS cli)
+
+# The .exe's command line under wine: from a pipe, from Command Prompt.
+if(WIN32)
+  add_test(NAME cli_exe
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli_exe_test.sh $<TARGET_FILE:veltranox>
+                   ${PROJECT_VERSION})
+  set_tests_properties(cli_exe PROPERTIES
+    FIXTURES_REQUIRED vx_wine TIMEOUT 600 SKIP_RETURN_CODE 77
+    ENVIRONMENT "WINEPREFIX=${vx_wine_prefix};WINEDEBUG=-all")
+endif()
