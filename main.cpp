@@ -14,7 +14,7 @@
 #else
 #include <unistd.h>
 
-#include "backends/posix/terminal_platform.h"
+#include "backends/posix/posix_platform.h"
 #endif
 
 #if !defined(__EMSCRIPTEN__)
@@ -56,8 +56,8 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   return vx::run_calculator(con);
 #else
   if (argc > 1) return vx::run_command_line(argc, argv, std::cout, std::cerr);
-  if (!vx::TerminalPlatform::attached_to_terminal()) return needs_a_terminal();
-  vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
+  if (!vx::PosixPlatform::attached_to_terminal()) return needs_a_terminal();
+  vx::PosixPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);
   return vx::run_calculator(con);
 #endif

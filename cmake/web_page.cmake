@@ -19,7 +19,7 @@ set(vx_web_link_options
 )
 
 add_executable(veltranox main.cpp)
-target_link_libraries(veltranox PRIVATE calc web_page)
+target_link_libraries(veltranox PRIVATE calc web_backend_page)
 set_target_properties(veltranox PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY
                                                          ${CMAKE_BINARY_DIR})
 target_link_options(veltranox PRIVATE ${vx_web_link_options})
@@ -29,7 +29,7 @@ set_property(TARGET veltranox APPEND PROPERTY LINK_DEPENDS
 # The same program with its WebAssembly inside the JavaScript, for the page
 # that works opened from disk. Not part of the site itself.
 add_executable(veltranox_single main.cpp)
-target_link_libraries(veltranox_single PRIVATE calc web_page)
+target_link_libraries(veltranox_single PRIVATE calc web_backend_page)
 set_target_properties(veltranox_single PROPERTIES SUFFIX ".js" OUTPUT_NAME veltranox
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/single-file)
 target_link_options(veltranox_single PRIVATE ${vx_web_link_options} -sSINGLE_FILE=1)

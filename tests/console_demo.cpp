@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "backends/posix/terminal_platform.h"
+#include "backends/posix/posix_platform.h"
 #include "console/console.h"
 #include "console/transfer.h"
 
@@ -22,11 +22,11 @@ std::string describe(vx::KeyPress k) {
 }  // namespace
 
 int main() {
-  if (!vx::TerminalPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) {
+  if (!vx::PosixPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) {
     std::fputs("console_demo: needs a terminal\n", stderr);
     return 1;
   }
-  vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
+  vx::PosixPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);
   vx::run_points(START, [&](vx::PointId point) -> std::optional<vx::PointId> {
     if (point == START) {

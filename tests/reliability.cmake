@@ -3,13 +3,13 @@
 
 # The console on a real terminal, for the end-to-end tests.
 add_executable(console_demo console_demo.cpp)
-target_link_libraries(console_demo PRIVATE posix_terminal)
+target_link_libraries(console_demo PRIVATE posix_backend)
 
 # Helpers: a launcher for signal dispositions and job control, and a small
 # program on the same terminal backend that faults for real.
 add_executable(reliability_launch reliability_launch.cpp)
 add_executable(reliability_crash reliability_crash.cpp)
-target_link_libraries(reliability_crash PRIVATE posix_terminal)
+target_link_libraries(reliability_crash PRIVATE posix_backend)
 
 add_vx_test(reliability_tests
   SOURCES reliability_signals_test.cpp reliability_hangup_test.cpp

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "backends/posix/terminal_platform.h"
+#include "backends/posix/posix_platform.h"
 #include "console/console.h"
 
 namespace {
@@ -78,11 +78,11 @@ void fault(const std::string& kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !vx::TerminalPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) {
+  if (argc != 2 || !vx::PosixPlatform::is_terminal(STDIN_FILENO, STDOUT_FILENO)) {
     std::fputs("usage: reliability_crash segv|bus|fpe|abort|ill|stack (on a terminal)\n", stderr);
     return 2;
   }
-  vx::TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
+  vx::PosixPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);
   con.set_color(11, 1);
   con.clear_screen();

@@ -4,7 +4,7 @@ add_subdirectory(harness)
 
 add_vx_test(renderer_vterm_tests
   SOURCES renderer_vterm_test.cpp
-  LIBS posix_terminal vx_harness_checks)
+  LIBS posix_backend vx_harness_checks)
 
 add_vx_test(harness_tests
   SOURCES harness_test.cpp

@@ -2,8 +2,8 @@
 # console cells and attributes, the saved area and the cell platform on a
 # console in memory. Built by the native suite and by the Windows one.
 add_vx_test(windows_backend_tests
-  SOURCES windows_key_events_test.cpp windows_cells_test.cpp windows_cell_platform_test.cpp
-  LIBS windows_cells)
+  SOURCES windows_key_events_test.cpp windows_cells_test.cpp windows_platform_test.cpp
+  LIBS windows_backend)
 
 if(NOT WIN32)
   # The end-to-end session of the Windows program under wine in tmux. Built

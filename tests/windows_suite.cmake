@@ -58,4 +58,4 @@ set_tests_properties(windows_resources PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
 # A program that ends badly on purpose, for the end-to-end test of the ways
 # out (tests/windows_e2e_test.cpp runs it under wine in tmux).
 add_executable(windows_crash windows_crash.cpp)
-target_link_libraries(windows_crash PRIVATE windows_console)
+target_link_libraries(windows_crash PRIVATE windows_backend_win32)

@@ -9,12 +9,12 @@
 namespace vx::console_guard {
 namespace {
 
-std::atomic<CellPlatform*> g_platform{nullptr};
+std::atomic<WindowsPlatform*> g_platform{nullptr};
 std::atomic<Win32Console*> g_console{nullptr};
 LPTOP_LEVEL_EXCEPTION_FILTER g_previous_filter = nullptr;
 
 void restore_now() {
-  if (CellPlatform* p = g_platform.load()) p->restore();
+  if (WindowsPlatform* p = g_platform.load()) p->restore();
 }
 
 // Runs on a thread of its own that Windows starts for the event.
@@ -63,7 +63,7 @@ void on_abort(int) {
 
 }  // namespace
 
-void install(CellPlatform& platform, Win32Console& console) {
+void install(WindowsPlatform& platform, Win32Console& console) {
   g_platform = &platform;
   g_console = &console;
   // Room on the stack for the filter after a stack overflow.

@@ -5,15 +5,15 @@
 // a control event whatever the input mode, is turned back into a key.
 #pragma once
 
-#include "backends/windows/cell_platform.h"
 #include "backends/windows/win32_console.h"
+#include "backends/windows/windows_platform.h"
 
 namespace vx::console_guard {
 
 // Installs the handlers; they restore through platform (which writes the
 // saved cells back and then the console's settings). Both must outlive
 // remove().
-void install(CellPlatform& platform, Win32Console& console);
+void install(WindowsPlatform& platform, Win32Console& console);
 void remove();
 
 }  // namespace vx::console_guard

@@ -4,8 +4,8 @@
 // the session ends, however the run returns.
 #pragma once
 
-#include "backends/windows/cell_platform.h"
 #include "backends/windows/win32_console.h"
+#include "backends/windows/windows_platform.h"
 #include "console/platform.h"
 
 namespace vx {
@@ -25,7 +25,7 @@ class WindowsSession {
 
  private:
   Win32Console console_;
-  CellPlatform platform_;
+  WindowsPlatform platform_;
 };
 
 }  // namespace vx

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/windows/cell_platform.h"
+#include "backends/windows/windows_platform.h"
 #include "console/console.h"
 #include "console/key.h"
 #include "tests/console_fixture.h"
@@ -151,7 +151,7 @@ class Platform : public ::testing::Test {
 };
 
 TEST_F(Platform, SavesTheWindowAndWritesItBackWithTheSettingsAtTheEnd) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   Screen s = blue_screen(false);
   con.key_at(10, key('A', u'a'));
   p.read_keys(keys, true, -1, s);
@@ -179,7 +179,7 @@ TEST_F(Platform, SavesTheWindowAndWritesItBackWithTheSettingsAtTheEnd) {
 }
 
 TEST_F(Platform, DrawsOnlyTheRowsThatChanged) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   Screen s = blue_screen(false);
   p.bell(s);
   ASSERT_EQ(con.writes.size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(Platform, DrawsOnlyTheRowsThatChanged) {
 }
 
 TEST_F(Platform, BellComesAfterTheCellsDrawnBeforeIt) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   Screen s = blue_screen(false);
   p.bell(s);
   s.at(16, 49).ch = '6';
@@ -211,7 +211,7 @@ TEST_F(Platform, BellComesAfterTheCellsDrawnBeforeIt) {
 }
 
 TEST_F(Platform, WaitCostsNothingWithoutABlinkingCell) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   con.key_at(5000, key('7', u'7'));
   p.read_keys(keys, true, -1, blue_screen(false));
   EXPECT_EQ(con.waits, std::vector<int64_t>{-1});  // one wait, no time-out
@@ -219,7 +219,7 @@ TEST_F(Platform, WaitCostsNothingWithoutABlinkingCell) {
 }
 
 TEST_F(Platform, CursorCellBlinksOnTheClockWhileItIsThere) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   Screen s = blue_screen(true);
   con.key_at(1700, key('7', u'7'));
   p.read_keys(keys, true, -1, s);
@@ -247,7 +247,7 @@ TEST_F(Platform, CursorCellBlinksOnTheClockWhileItIsThere) {
 }
 
 TEST_F(Platform, WaitEndsAtTheDeadlineAndForAnEscapeOverdue) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   Screen s = blue_screen(false);
   p.read_keys(keys, true, 1000, s);
   EXPECT_EQ(con.waits, std::vector<int64_t>{1000});
@@ -263,7 +263,7 @@ TEST_F(Platform, WaitEndsAtTheDeadlineAndForAnEscapeOverdue) {
 }
 
 TEST_F(Platform, SizeChangeRepaintsAtOnceAndTheNewCellsAreSavedToo) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   Screen s = blue_screen(true);
   con.blink_ms = 0;
   p.bell(s);
@@ -303,7 +303,7 @@ TEST_F(Platform, SizeChangeRepaintsAtOnceAndTheNewCellsAreSavedToo) {
 }
 
 TEST_F(Platform, KeysGoThroughTheMappingAndTheEscapeRule) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   con.key_at(0, key(0x70, 0, 59));
   con.key_at(0, KeyEventRecord{false, 1, 0x70, 59, 0, 0});
   con.key_at(0, key(0x1B, u'\x1b'));
@@ -317,7 +317,7 @@ TEST_F(Platform, KeysGoThroughTheMappingAndTheEscapeRule) {
 // The calculator's console over the platform: F1 with Shift still takes
 // the trap, whatever the console reported.
 TEST_F(Platform, ShiftF1ReachesTheConsoleAsATrappedKey) {
-  CellPlatform p(con);
+  WindowsPlatform p(con);
   Console c(p);
   c.set_key_trap_target(1, 7);
   c.key_trap_on(1);

@@ -16,14 +16,14 @@
 
 namespace vx {
 
-class TerminalPlatform : public Platform {
+class PosixPlatform : public Platform {
  public:
   // Both descriptors must be terminals (see is_terminal). Only one instance
   // may exist at a time: signals are process-wide.
-  TerminalPlatform(int in_fd, int out_fd);
-  ~TerminalPlatform() override;
-  TerminalPlatform(const TerminalPlatform&) = delete;
-  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+  PosixPlatform(int in_fd, int out_fd);
+  ~PosixPlatform() override;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   static bool is_terminal(int in_fd, int out_fd);
   // Whether standard input and output are both terminals.
@@ -39,7 +39,7 @@ class TerminalPlatform : public Platform {
   static constexpr size_t kReadChunk = 4096;
 
  private:
-  TerminalPlatform(int in_fd, int out_fd, const TerminalTraits& traits);
+  PosixPlatform(int in_fd, int out_fd, const TerminalTraits& traits);
   void engage();
   void present(const Screen& screen);
   void write_all(const std::string& bytes);

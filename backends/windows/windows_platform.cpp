@@ -1,6 +1,6 @@
 // The cell platform: drawing by rows, the blink of the editor's cursor cell,
 // key records through the key reader, and the wait.
-#include "backends/windows/cell_platform.h"
+#include "backends/windows/windows_platform.h"
 
 #include <algorithm>
 
@@ -28,13 +28,13 @@ class Hold {
 
 }  // namespace
 
-CellPlatform::CellPlatform(ConsoleIo& io) : io_(io) {
+WindowsPlatform::WindowsPlatform(ConsoleIo& io) : io_(io) {
   events_.reserve(64);
   Hold hold(io_);
   relayout(io_.window());
 }
 
-void CellPlatform::relayout(const ConsoleRect& window) {
+void WindowsPlatform::relayout(const ConsoleRect& window) {
   window_ = window;
   saved_.cover(window_,
                [this](const ConsoleRect& r, ConsoleCell* cells) { io_.read_cells(r, cells); });
@@ -42,17 +42,17 @@ void CellPlatform::relayout(const ConsoleRect& window) {
   repaint_ = true;
 }
 
-bool CellPlatform::blink_shown(int64_t now) const {
+bool WindowsPlatform::blink_shown(int64_t now) const {
   int half = io_.blink_half_period_ms();
   return half <= 0 || (now / half) % 2 == 0;
 }
 
-int64_t CellPlatform::next_blink_change(int64_t now) const {
+int64_t WindowsPlatform::next_blink_change(int64_t now) const {
   int half = io_.blink_half_period_ms();
   return half <= 0 ? -1 : (now / half + 1) * half;
 }
 
-void CellPlatform::repaint_window(const Screen& screen, bool shown) {
+void WindowsPlatform::repaint_window(const Screen& screen, bool shown) {
   const int w = window_.width();
   const int h = window_.height();
   // Around the screen the PC's black, as on a terminal; the notice keeps the
@@ -80,7 +80,7 @@ void CellPlatform::repaint_window(const Screen& screen, bool shown) {
   repaint_ = false;
 }
 
-void CellPlatform::present(const Screen& screen) {
+void WindowsPlatform::present(const Screen& screen) {
   Hold hold(io_);
   if (restored_) return;
   if (look_ || window_changed_) {
@@ -125,7 +125,7 @@ void CellPlatform::present(const Screen& screen) {
   flush(layout_.drawn_rows);
 }
 
-void CellPlatform::drain(std::vector<KeyPress>& out) {
+void WindowsPlatform::drain(std::vector<KeyPress>& out) {
   events_.clear();
   io_.read_input(events_);
   if (!events_.empty()) look_ = true;  // the user is there: the window may have changed too
@@ -139,8 +139,8 @@ void CellPlatform::drain(std::vector<KeyPress>& out) {
   }
 }
 
-void CellPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
-                             const Screen& screen) {
+void WindowsPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
+                                const Screen& screen) {
   const size_t had = out.size();
   drain(out);
   reader_.advance(io_.now_ms(), out);
@@ -168,18 +168,18 @@ void CellPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t dead
   }
 }
 
-void CellPlatform::bell(const Screen& screen) {
+void WindowsPlatform::bell(const Screen& screen) {
   present(screen);
   Hold hold(io_);
   if (!restored_) io_.bell();
 }
 
-void CellPlatform::finish(const Screen& screen) {
+void WindowsPlatform::finish(const Screen& screen) {
   present(screen);
   restore();
 }
 
-void CellPlatform::restore() {
+void WindowsPlatform::restore() {
   Hold hold(io_);
   if (restored_) return;
   restored_ = true;

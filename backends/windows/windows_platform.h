@@ -20,10 +20,10 @@
 
 namespace vx {
 
-class CellPlatform : public Platform {
+class WindowsPlatform : public Platform {
  public:
   // Saves the cells of the window; draws nothing yet.
-  explicit CellPlatform(ConsoleIo& io);
+  explicit WindowsPlatform(ConsoleIo& io);
 
   int64_t now_ms() override { return io_.now_ms(); }
   void read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,

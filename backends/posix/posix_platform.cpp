@@ -1,6 +1,6 @@
 // The terminal platform: keys in through the decoder, frames out through the
 // renderer, and a poll(2) wait that costs nothing while the program waits.
-#include "backends/posix/terminal_platform.h"
+#include "backends/posix/posix_platform.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -16,18 +16,18 @@
 
 namespace vx {
 
-bool TerminalPlatform::is_terminal(int in_fd, int out_fd) {
+bool PosixPlatform::is_terminal(int in_fd, int out_fd) {
   return isatty(in_fd) == 1 && isatty(out_fd) == 1;
 }
 
-bool TerminalPlatform::attached_to_terminal() {
+bool PosixPlatform::attached_to_terminal() {
   return is_terminal(STDIN_FILENO, STDOUT_FILENO);
 }
 
-TerminalPlatform::TerminalPlatform(int in_fd, int out_fd)
-    : TerminalPlatform(in_fd, out_fd, traits_for(TerminalEnvironment::from_process())) {}
+PosixPlatform::PosixPlatform(int in_fd, int out_fd)
+    : PosixPlatform(in_fd, out_fd, traits_for(TerminalEnvironment::from_process())) {}
 
-TerminalPlatform::TerminalPlatform(int in_fd, int out_fd, const TerminalTraits& traits)
+PosixPlatform::PosixPlatform(int in_fd, int out_fd, const TerminalTraits& traits)
     : in_fd_(in_fd), out_fd_(out_fd), decoder_(traits.keys), renderer_(traits) {
   frame_.reserve(64 * 1024);
   guard::save(in_fd_, out_fd_);
@@ -35,29 +35,29 @@ TerminalPlatform::TerminalPlatform(int in_fd, int out_fd, const TerminalTraits& 
   engage();
 }
 
-TerminalPlatform::~TerminalPlatform() {
+PosixPlatform::~PosixPlatform() {
   guard::restore();
   guard::remove_handlers();
 }
 
-void TerminalPlatform::engage() {
+void PosixPlatform::engage() {
   guard::engage();
   update_size();
 }
 
-void TerminalPlatform::update_size() {
+void PosixPlatform::update_size() {
   struct winsize ws {};
   if (ioctl(out_fd_, TIOCGWINSZ, &ws) < 0) ws = {};
   renderer_.resize(ws.ws_row, ws.ws_col);  // 0x0 counts as 80x25
 }
 
-int64_t TerminalPlatform::now_ms() {
+int64_t PosixPlatform::now_ms() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-void TerminalPlatform::write_all(const std::string& bytes) {
+void PosixPlatform::write_all(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     // A write to a terminal that takes no output blocks; a termination
@@ -78,32 +78,32 @@ void TerminalPlatform::write_all(const std::string& bytes) {
   }
 }
 
-void TerminalPlatform::present(const Screen& screen) {
+void PosixPlatform::present(const Screen& screen) {
   renderer_.draw(screen, frame_);
   if (!frame_.empty()) write_all(frame_);
   frame_.clear();
 }
 
-void TerminalPlatform::bell(const Screen& screen) {
+void PosixPlatform::bell(const Screen& screen) {
   // The cells drawn so far go before the bell, later ones after it.
   renderer_.draw(screen, frame_);
   frame_ += '\a';
 }
 
-void TerminalPlatform::finish(const Screen& screen) {
+void PosixPlatform::finish(const Screen& screen) {
   present(screen);
   guard::hold_key_signals();
   guard::restore();
 }
 
-void TerminalPlatform::terminal_gone() {
+void PosixPlatform::terminal_gone() {
   // Nobody is left to see anything; put back what can be put back and end
   // at once rather than spin on a dead descriptor.
   guard::restore();
   _exit(1);
 }
 
-void TerminalPlatform::read_input(std::vector<KeyPress>& out) {
+void PosixPlatform::read_input(std::vector<KeyPress>& out) {
   ssize_t n = read(in_fd_, buf_, sizeof buf_);
   if (n > 0) {
     decoder_.feed(std::string_view(buf_, static_cast<size_t>(n)), now_ms(), out);
@@ -112,7 +112,7 @@ void TerminalPlatform::read_input(std::vector<KeyPress>& out) {
   }
 }
 
-void TerminalPlatform::suspend(const Screen& screen) {
+void PosixPlatform::suspend(const Screen& screen) {
   guard::restore();
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
@@ -129,7 +129,7 @@ void TerminalPlatform::suspend(const Screen& screen) {
 
 // The flags are what counts; the wake pipe only ends a wait, and is emptied
 // when a wait ends by it, so a key costs no read of it.
-void TerminalPlatform::handle_signals(const Screen& screen) {
+void PosixPlatform::handle_signals(const Screen& screen) {
   if (int sig = guard::take_termination()) guard::die_by(sig);
   if (guard::take_suspend()) suspend(screen);
   if (guard::take_resume()) {
@@ -140,8 +140,8 @@ void TerminalPlatform::handle_signals(const Screen& screen) {
   if (guard::take_resize()) update_size();
 }
 
-void TerminalPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
-                                 const Screen& screen) {
+void PosixPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
+                              const Screen& screen) {
   handle_signals(screen);
   struct pollfd fds[2] = {{in_fd_, POLLIN, 0}, {guard::wake_fd(), POLLIN, 0}};
   const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
