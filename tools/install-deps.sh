@@ -29,8 +29,10 @@ for group in "$@"; do
     # The Windows build: the mingw-w64 cross compiler, GoogleTest's sources to
     # build with it, wine to run the tests, tmux for the end-to-end session and
     # groff for the manual as text, icoutils (wrestool) to read the .exe's
-    # icon and version resources.
-    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base icoutils) ;;
+    # icon and version resources; xvfb, xdotool and imagemagick for the
+    # session in wine's console window, driven and read from screenshots.
+    windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base icoutils
+                    xvfb xdotool imagemagick) ;;
     # The page: emscripten compiles it; its JavaScript tools need acorn
     # from node-acorn (NODE_PATH names the folder).
     web) want+=(cmake make emscripten node-acorn) ;;
