@@ -490,7 +490,7 @@ TEST(KeyDecoderTerminals, EachTerminalsKeysByItsTerminalType) {
 // The names TERM gives a family by: the name itself or a variant of it
 // (name-...), never a longer word that merely begins with it.
 TEST(TerminalProfile, KeyFamilyFromTheTerminalsName) {
-  struct Case {
+  struct NameCase {
     const char* term;
     KeyFamily family;
   } cases[] = {
@@ -506,7 +506,7 @@ TEST(TerminalProfile, KeyFamilyFromTheTerminalsName) {
       {"linux-16color", KeyFamily::LINUX},
       {"rxvt-unicode-256color", KeyFamily::RXVT},
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     EXPECT_EQ(traits_for({c.term, "", "", ""}).keys, c.family) << "TERM=" << c.term;
   }
 }
