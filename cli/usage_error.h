@@ -16,9 +16,11 @@ struct UsageError {
   int status = kBadArguments;
 };
 
-// `text` in double quotes, as messages show what was typed.
-inline std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
+// `text` in double quotes, as messages show what was typed. What the
+// terminal would act on or break the line with (control characters, bytes
+// that are no UTF-8) is written as an escape (\n, \t, \xNN), and so are a
+// quote and a backslash, so that a message stays one line and shows exactly
+// what was given.
+std::string quoted(const std::string& text);
 
 }  // namespace vx::cli

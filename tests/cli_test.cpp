@@ -256,6 +256,23 @@ TEST(CommandLineErrors, EachBadArgumentIsOneLineNamingItWithStatus2) {
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "inf"}, "--mph: not a number: \"inf\""},
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "1e"}, "--mph: not a number: \"1e\""},
       {{"--axle", "3.73", "--rpm", "2000", "--mph="}, "--mph: not a number: \"\""},
+      // What was given is shown as it was, on one line, with nothing a
+      // terminal would act on: control characters, bytes that are no UTF-8
+      // and C1 controls as escapes; well-formed UTF-8 as it is.
+      {{"--axle", "3.73", "--rpm", "2000", "--mph", "6\n0"}, "--mph: not a number: \"6\\n0\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--mph", "\x1b[2J\t"},
+       "--mph: not a number: \"\\x1B[2J\\t\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--mph", "6\"0\\"},
+       "--mph: not a number: \"6\\\"0\\\\\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--mph", "60\xc3\xa9"},
+       "--mph: not a number: \"60\xc3\xa9\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--mph", "60\xff\xc3"},
+       "--mph: not a number: \"60\\xFF\\xC3\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--mph",
+        "\xc2\x9b"
+        "1"},
+       "--mph: not a number: \"\\xC2\\x9B1\""},
+      {{"--axle", "3.73", "--sp\reed", "60"}, "unknown option: \"--sp\\reed\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", ""},
        "--tire: not a tyre diameter or size: \"\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "28ft"},
