@@ -8,9 +8,11 @@
 # Usage: dist_test.sh source-root version scratch-parent
 set -u
 # Under `make test` the outer make's settings (BUILD=..., CMAKE_FLAGS=...)
-# would reach the makes below through MAKEFLAGS: the tarball is built as a
+# would reach the makes below through MAKEFLAGS and, since make exports what
+# its command line sets, through the environment: the tarball is built as a
 # user would build it, with the defaults.
 unset MAKEFLAGS MFLAGS MAKELEVEL MAKEOVERRIDES
+unset BUILD CMAKE_FLAGS JOBS WEB_BUILD WEB_CMAKE_FLAGS WIN_BUILD WIN_CMAKE_FLAGS CROSS_PREFIX CROSS_FLAGS
 src=$1
 version=$2
 scratch_parent=$3
