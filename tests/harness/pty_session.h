@@ -2,7 +2,7 @@
 // a libvterm emulator, so tests see the screen a user would see.
 //
 // Single-threaded: output is read only inside the calls below (pump, send,
-// wait_until, settle, wait_exit), so between calls the program may block on a
+// wait_until, settle, wait_idle, wait_exit), so between calls the program may block on a
 // full pty buffer; it resumes at the next call. Every wait has a timeout, and
 // the session as a whole a deadline, past which every wait gives up at once:
 // a test whose waits keep failing ends in bounded time however many it
