@@ -2,14 +2,14 @@
 // a libvterm emulator, so tests see the screen a user would see.
 //
 // Single-threaded: output is read only inside the calls below (pump, send,
-// wait_until, settle, wait_idle, wait_exit), so between calls the program may block on a
-// full pty buffer; it resumes at the next call. Every wait has a timeout, and
-// the session as a whole a deadline, past which every wait gives up at once:
-// a test whose waits keep failing ends in bounded time however many it
-// makes. A wait that gives up says on standard error what it saw (the screen
-// and the last bytes the program wrote). The destructor kills and reaps the
-// program, so a test never hangs. Works without a controlling terminal or
-// stdin of its own.
+// wait_until, settle, wait_idle, wait_exit), so between calls the program may
+// block on a full pty buffer; it resumes at the next call. Every wait has a
+// timeout, and the session as a whole a deadline, past which every wait gives
+// up at once: a test whose waits keep failing ends in bounded time however
+// many it makes. A wait that gives up says on standard error what it saw
+// (the screen and the last bytes the program wrote). The destructor kills and
+// reaps the program, so a test never hangs. Works without a controlling
+// terminal or stdin of its own.
 #pragma once
 
 #include <sys/types.h>
