@@ -12,6 +12,7 @@
 #include <utmp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -501,9 +502,16 @@ std::string PtySession::busy_with() const {
   const std::string stat = proc_file(pid_, "stat");
   const size_t paren = stat.rfind(')');
   const char state = paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
-  const std::string wchan = proc_file(pid_, "wchan");
-  const bool in_wait =
+  std::string wchan = proc_file(pid_, "wchan");
+  while (!wchan.empty() && std::isspace(static_cast<unsigned char>(wchan.back()))) wchan.pop_back();
+  bool in_wait =
       wchan.find("poll") != std::string::npos || wchan.find("select") != std::string::npos;
+  if (wchan.empty() || wchan == "0") {
+    // A kernel that does not say where a process sleeps: asleep with all its
+    // output taken, it is not held in a write, so it waits for input.
+    pollfd p{master_, POLLIN, 0};
+    in_wait = ::poll(&p, 1, 0) == 0;
+  }
   if (state == 'S' && in_wait) return {};
   std::string doing = "it has read all input but is in state ";
   doing += state;
