@@ -314,10 +314,13 @@ TEST(ResizeStorm, HundredsOfSizeChangesLeaveTheScreenRightOnceTheSizeIsBack) {
   EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
       << shows_screen(s.screen(), model).message();
   EXPECT_TRUE(modes_kept(s));
-  // 0x0 counts as 80x25: the screen is drawn whole.
+  // 0x0 counts as 80x25: the screen is drawn whole. The repaint may reach
+  // the terminal in parts; once the program is back to waiting, the whole of
+  // it is on its way.
   set_size_behind(s.pid(), 0, 0);
-  ASSERT_TRUE(s.settle());
-  EXPECT_TRUE(shows_screen(s.screen(), model));
+  ASSERT_TRUE(s.wait_idle()) << s.seen();
+  EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
+      << shows_screen(s.screen(), model).message();
   // And it still works.
   ASSERT_TRUE(s.send("00"));
   EXPECT_TRUE(s.wait_until([](const PtySession& p) {
