@@ -524,14 +524,15 @@ bool PtySession::wait_idle(Millis timeout) {
   auto deadline = wait_end(timeout);
   for (;;) {
     pump();
+    // A program that has ended waits for nothing.
+    if (eof_ || master_ < 0 || status_) {
+      gave_up(what, "the program's output has ended");
+      return false;
+    }
     std::string busy = busy_with();
     if (busy.empty()) return true;
     if (!uncountable_.empty()) {
       gave_up(what, busy);
-      return false;
-    }
-    if (eof_ || master_ < 0 || status_) {
-      gave_up(what, "the program's output has ended");
       return false;
     }
     Millis left = left_until(deadline);
