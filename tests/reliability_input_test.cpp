@@ -1,9 +1,11 @@
 // Hostile input and hostile windows, end to end: every byte value typed into
 // a field and a 1 MiB paste of random bytes (the terminal must show exactly
 // what the screen model says, and no typed byte may reach it as a control),
-// the Escape timeouts on a real clock, and storms of window size changes.
+// keys still unread when F5 comes, the Escape timeouts on a real clock, and
+// storms of window size changes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/vt/key_decoder.h"
@@ -123,11 +126,17 @@ TEST(HostileInput, EveryByteValueTypedIntoAFieldShowsAsTheModelSays) {
   end_normally(s);
 }
 
+// The seed of the flood's bytes: the same bytes in every run.
+constexpr unsigned kFloodSeed = 20240611;
+
 // 1 MiB of seeded random bytes, rich in the bytes that start and carry
 // escape sequences and UTF-8. F10 is taken out (it would end the program,
-// as it should); F1 and F5 may stay.
+// as it should); F1 and F5 may stay. Whatever the timing, no F10 can come
+// of them: every key that starts with Escape reads the same from its Escape
+// on, and a sequence cut short by the wait only turns its later bytes into
+// typed characters.
 std::string random_paste() {
-  std::mt19937 rng(20240611);
+  std::mt19937 rng(kFloodSeed);
   const std::string interesting = "\x1b[O;?0123456789~\x80\xbf\xc2\xe0\xf4\xff";
   std::string bytes(1 << 20, '\0');
   for (char& b : bytes) {
@@ -161,6 +170,7 @@ std::string random_paste() {
 }
 
 TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) {
+  SCOPED_TRACE("random bytes from seed " + std::to_string(kFloodSeed));
   const std::string paste = random_paste();
   {
     KeyDecoder d;
@@ -178,7 +188,10 @@ TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) 
   const long hwm_base = kUnderEmulation ? vm_hwm_kib(s.pid()) : 0;
 
   ASSERT_TRUE(s.send(paste, milliseconds(60000)));
-  ASSERT_TRUE(s.settle(milliseconds(300), milliseconds(60000)));
+  // Up to a queue of keys and a read's worth of bytes are still to be dealt
+  // with when the last byte is taken, and F5 would not wait for them: they
+  // would be read after the reset, into the fresh screen.
+  ASSERT_TRUE(s.wait_idle(milliseconds(60000)));
   EXPECT_TRUE(modes_kept(s));
   milliseconds after = echo_latency(s, '7');
   // F5 cleared everything: nothing of the flood is left on the screen.
@@ -194,6 +207,34 @@ TEST(HostileInput, AFloodOfRandomBytesLeavesTheProgramAnsweringInBoundedMemory) 
   EXPECT_GT(hwm, 0);
   EXPECT_LT(hwm, hwm_base + kMaxHwmKib);
   EXPECT_TRUE(only_allowed_controls(std::string_view(s.raw()).substr(start)));
+  end_normally(s);
+}
+
+// The flood's hazard in small. Keys the program has not read when F5 comes
+// are read after the reset it leads to, into the fresh screen; and while it
+// works through a backlog it draws nothing, so a quiet terminal does not say
+// that it has read them. Stopped, the program stands for one that the
+// machine's load keeps from running; it goes on a moment later, while the
+// test waits for it.
+TEST(HostileInput, F5SentAfterABacklogFindsTheBacklogDone) {
+  PtySession s(target_command({VELTRANOX_BIN}));
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.seen();
+  // A first value, so that the fresh screen differs from this one.
+  ASSERT_TRUE(s.send("3\r"));
+  ASSERT_TRUE(s.wait_until([](const PtySession& p) { return in_field(p, 11); })) << s.seen();
+  ASSERT_TRUE(s.kill(SIGSTOP));
+  ASSERT_TRUE(s.send("12\r"));
+  std::thread resume([pid = s.pid()] {
+    std::this_thread::sleep_for(milliseconds(300));
+    kill(pid, SIGCONT);
+  });
+  const bool idle = s.wait_idle();
+  resume.join();
+  ASSERT_TRUE(idle) << s.seen();
+  ASSERT_TRUE(s.send(kF5));
+  const Screen fresh = model_after({});
+  EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, fresh); }))
+      << shows_screen(s.screen(), fresh).message();
   end_normally(s);
 }
 
@@ -273,10 +314,13 @@ TEST(ResizeStorm, HundredsOfSizeChangesLeaveTheScreenRightOnceTheSizeIsBack) {
   EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
       << shows_screen(s.screen(), model).message();
   EXPECT_TRUE(modes_kept(s));
-  // 0x0 counts as 80x25: the screen is drawn whole.
+  // 0x0 counts as 80x25: the screen is drawn whole. The repaint may reach
+  // the terminal in parts; once the program is back to waiting, the whole of
+  // it is on its way.
   set_size_behind(s.pid(), 0, 0);
-  ASSERT_TRUE(s.settle());
-  EXPECT_TRUE(shows_screen(s.screen(), model));
+  ASSERT_TRUE(s.wait_idle()) << s.seen();
+  EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, model); }))
+      << shows_screen(s.screen(), model).message();
   // And it still works.
   ASSERT_TRUE(s.send("00"));
   EXPECT_TRUE(s.wait_until([](const PtySession& p) {

@@ -12,10 +12,13 @@
 #include <utmp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
 #include "tests/harness/target_command.h"
@@ -112,6 +115,23 @@ std::string escaped(std::string_view bytes) {
     }
   }
   return out;
+}
+
+// A file of /proc/PID as text, or "" when it cannot be read.
+std::string proc_file(pid_t pid, const char* name) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/" + name);
+  std::ostringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
+// Every byte the process has read, from any descriptor (rchar).
+std::optional<uint64_t> bytes_read_by(pid_t pid) {
+  std::istringstream io(proc_file(pid, "io"));
+  for (std::string line; std::getline(io, line);) {
+    if (line.starts_with("rchar:")) return std::stoull(line.substr(6));
+  }
+  return std::nullopt;
 }
 
 ExitStatus decode(int status) {
@@ -257,8 +277,11 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
       report_give_ups_(options.report_give_ups) {
   // Answers to the program's queries go back to it, as from a real terminal.
   emu_.on_reply([this](std::string_view s) {
-    if (master_ >= 0) (void)!::write(master_, s.data(), s.size());
+    if (master_ >= 0) (void)write_input(s.data(), s.size());
   });
+  if (!options.typed_ahead.empty()) {
+    uncountable_ = "bytes were typed ahead, which it may have read before it drew";
+  }
   PtyLaunch launch = launch_on_pty(argv, options);
   master_ = launch.master;
   pid_ = launch.pid;
@@ -392,7 +415,7 @@ bool PtySession::send(std::string_view bytes, Millis timeout) {
     if (p.revents & POLLIN) read_some(Millis(0));
     if (eof_ || (p.revents & (POLLERR | POLLNVAL | POLLHUP))) return false;
     if (p.revents & POLLOUT) {
-      ssize_t w = ::write(master_, bytes.data() + done, bytes.size() - done);
+      ssize_t w = write_input(bytes.data() + done, bytes.size() - done);
       if (w > 0) {
         done += static_cast<size_t>(w);
       } else if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -443,6 +466,83 @@ bool PtySession::settle(Millis quiet, Millis timeout) {
               "output kept coming; " + ran_out(timeout));
       return false;
     }
+  }
+}
+
+ssize_t PtySession::write_input(const char* bytes, size_t n) {
+  // The program's reads so far are those of its start (the loader's among
+  // them); what it reads from here on is the input counted in sent_.
+  if (!read_base_ && uncountable_.empty()) {
+    if (raw_.empty()) {
+      uncountable_ = "input went to it before its first output";
+    } else if (auto r = bytes_read_by(pid_)) {
+      read_base_ = r;
+    } else {
+      uncountable_ = "its reads cannot be counted (no /proc/" + std::to_string(pid_) + "/io)";
+    }
+  }
+  ssize_t w = ::write(master_, bytes, n);
+  if (w > 0) sent_ += static_cast<uint64_t>(w);
+  return w;
+}
+
+std::string PtySession::busy_with() const {
+  if (!uncountable_.empty()) return uncountable_;
+  // The reads first: asleep after it has read everything is done; asleep
+  // and then read everything may be busy again.
+  if (read_base_) {
+    auto now = bytes_read_by(pid_);
+    if (!now) return "its reads cannot be counted any more";
+    const uint64_t taken = *now - *read_base_;
+    if (taken < sent_) {
+      return "it has read " + std::to_string(taken) + " of the " + std::to_string(sent_) +
+             " bytes sent";
+    }
+  }
+  const std::string stat = proc_file(pid_, "stat");
+  const size_t paren = stat.rfind(')');
+  const char state = paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+  std::string wchan = proc_file(pid_, "wchan");
+  while (!wchan.empty() && std::isspace(static_cast<unsigned char>(wchan.back()))) wchan.pop_back();
+  bool in_wait =
+      wchan.find("poll") != std::string::npos || wchan.find("select") != std::string::npos;
+  if (wchan.empty() || wchan == "0") {
+    // A kernel that does not say where a process sleeps: asleep with all its
+    // output taken, it is not held in a write, so it waits for input.
+    pollfd p{master_, POLLIN, 0};
+    in_wait = ::poll(&p, 1, 0) == 0;
+  }
+  if (state == 'S' && in_wait) return {};
+  std::string doing = "it has read all input but is in state ";
+  doing += state;
+  if (!wchan.empty() && wchan != "0") doing += ", in " + wchan;
+  return doing;
+}
+
+bool PtySession::wait_idle(Millis timeout) {
+  const std::string what = "a wait for the program to take in its input";
+  auto deadline = wait_end(timeout);
+  for (;;) {
+    pump();
+    // A program that has ended waits for nothing.
+    if (eof_ || master_ < 0 || status_) {
+      gave_up(what, "the program's output has ended");
+      return false;
+    }
+    std::string busy = busy_with();
+    if (busy.empty()) return true;
+    if (!uncountable_.empty()) {
+      gave_up(what, busy);
+      return false;
+    }
+    Millis left = left_until(deadline);
+    if (left.count() == 0) {
+      gave_up(what, busy + "; " + ran_out(timeout));
+      return false;
+    }
+    // Nothing to poll for a change of the program's state: short steps,
+    // reading its output meanwhile.
+    read_some(std::min(left, Millis(5)));
   }
 }
 

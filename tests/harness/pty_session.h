@@ -2,20 +2,21 @@
 // a libvterm emulator, so tests see the screen a user would see.
 //
 // Single-threaded: output is read only inside the calls below (pump, send,
-// wait_until, settle, wait_exit), so between calls the program may block on a
-// full pty buffer; it resumes at the next call. Every wait has a timeout, and
-// the session as a whole a deadline, past which every wait gives up at once:
-// a test whose waits keep failing ends in bounded time however many it
-// makes. A wait that gives up says on standard error what it saw (the screen
-// and the last bytes the program wrote). The destructor kills and reaps the
-// program, so a test never hangs. Works without a controlling terminal or
-// stdin of its own.
+// wait_until, settle, wait_idle, wait_exit), so between calls the program may
+// block on a full pty buffer; it resumes at the next call. Every wait has a
+// timeout, and the session as a whole a deadline, past which every wait gives
+// up at once: a test whose waits keep failing ends in bounded time however
+// many it makes. A wait that gives up says on standard error what it saw
+// (the screen and the last bytes the program wrote). The destructor kills and
+// reaps the program, so a test never hangs. Works without a controlling
+// terminal or stdin of its own.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -107,8 +108,19 @@ class PtySession {
   bool wait_until(const std::function<bool(const PtySession&)>& pred,
                   Millis timeout = Millis(5000));
   bool wait_for_text(std::string_view text, Millis timeout = Millis(5000));
-  // Reads output until none has come for quiet. False on timeout.
+  // Reads output until none has come for quiet. False on timeout. A quiet
+  // spell says nothing of input still being worked on: a program draws
+  // nothing while it works through a backlog of keys. For that, wait_idle.
   bool settle(Millis quiet = Millis(100), Millis timeout = Millis(5000));
+  // Reads output until the program has read every byte sent to it and
+  // sleeps in poll(2) or select(2) waiting for more: all the input it was
+  // given is dealt with, however long that took. What it drew last may still
+  // be on its way to the terminal; wait_until the screen expected. Every byte
+  // the program reads counts (from /proc/PID/io), so this is for a program
+  // that reads nothing but its terminal once it has drawn its first output,
+  // in a session with nothing typed ahead and no send before that output;
+  // elsewhere it gives up at once. False on timeout.
+  bool wait_idle(Millis timeout = Millis(5000));
   // Takes in whatever output is waiting now.
   void pump();
 
@@ -159,6 +171,11 @@ class PtySession {
   void gave_up(const std::string& what, const std::string& why);
   bool wait_for(const std::function<bool(const PtySession&)>& pred, Millis timeout,
                 const std::string& what);
+  // Writes input to the master; counts what was taken for wait_idle.
+  ssize_t write_input(const char* bytes, size_t n);
+  // Empty when the program has read all input sent and sleeps waiting for
+  // more; otherwise what it is doing instead.
+  std::string busy_with() const;
 
   Emulator emu_;
   int master_ = -1;
@@ -168,6 +185,11 @@ class PtySession {
   std::optional<ExitStatus> status_;
   std::string raw_;
   std::string held_;  // output held back from the terminal for a moment (under emulation)
+  // Input for wait_idle: bytes written to the master, and what the program
+  // had read (all its reads, from /proc) when the first of them went in.
+  uint64_t sent_ = 0;
+  std::optional<uint64_t> read_base_;
+  std::string uncountable_;  // why the program's reads cannot be counted, if so
   TimePoint deadline_;
   Millis limit_{0};
   bool report_give_ups_ = true;
