@@ -7,11 +7,8 @@
 set -u
 exe=$1
 version=$2
-if ! command -v wine >/dev/null; then
-  [ "${CI:-}" = true ] && { echo "FAIL: wine is not installed"; exit 1; }
-  echo "SKIP: wine is not installed"
-  exit 77
-fi
+. "$(dirname "$0")/missing_tool.sh"
+need_tools wine
 export WINEDEBUG=-all
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -16,11 +16,8 @@ unset BUILD CMAKE_FLAGS JOBS WEB_BUILD WEB_CMAKE_FLAGS WIN_BUILD WIN_CMAKE_FLAGS
 src=$1
 version=$2
 scratch_parent=$3
-if ! command -v git >/dev/null; then
-  [ "${CI:-}" = true ] && { echo "FAIL: git is not installed (tools/install-deps.sh test)"; exit 1; }
-  echo "SKIP: git is not installed"
-  exit 77
-fi
+. "$(dirname "$0")/missing_tool.sh"
+need_tools git
 if ! git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   echo "SKIP: the source is no git checkout (a tarball's own tree), so there is nothing to archive"
   exit 77

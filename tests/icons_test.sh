@@ -13,13 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-for tool in node icotool; do
-  if ! command -v "$tool" >/dev/null; then
-    [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed (tools/install-deps.sh test)"; exit 1; }
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/missing_tool.sh"
+need_tools node icotool
 
 "${generator[@]}" --rgba "$work" || { echo "FAIL: make_icons failed"; exit 1; }
 written=$(cd "$work" && ls | grep -v '\.rgba$')

@@ -4,11 +4,8 @@
 # Usage: lintian_test.sh package-scratch-dir (the one package_test.sh filled)
 set -u
 scratch=$1
-if ! command -v lintian >/dev/null; then
-  [ "${CI:-}" = true ] && { echo "FAIL: lintian is not installed (tools/install-deps.sh test)"; exit 1; }
-  echo "SKIP: lintian is not installed"
-  exit 77
-fi
+. "$(dirname "$0")/missing_tool.sh"
+need_tools lintian
 shopt -s nullglob
 debs=("$scratch"/out/veltranox_*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "FAIL: want one package in $scratch/out, found ${#debs[@]}"; exit 1; }

@@ -12,13 +12,8 @@ build=$2
 version=$3
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-for tool in dpkg-parsechangelog; do
-  if ! command -v "$tool" >/dev/null; then
-    [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed (tools/install-deps.sh test)"; exit 1; }
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/missing_tool.sh"
+need_tools dpkg-parsechangelog
 
 desktop=$src/packaging/veltranox.desktop
 for line in Type=Application Exec=veltranox Icon=veltranox Terminal=true; do

@@ -37,9 +37,6 @@ endif()
 add_test(NAME web_page_browser
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
                  $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts)
-set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300)
-# Its script skips (77) without Chromium, node or the page; where CI=true,
-# which installs them all first, that is a failure.
-if(NOT "$ENV{CI}" STREQUAL "true" AND NOT "$ENV{CI}" STREQUAL "1")
-  set_tests_properties(web_page_browser PROPERTIES SKIP_RETURN_CODE 77)
-endif()
+# Its script skips (77) without Chromium, node or the page, and fails
+# instead where CI=true (tests/missing_tool.sh).
+set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -6,11 +6,8 @@
 set -u
 web=$1
 src=$2
-if [ ! -f "$web/index.html" ]; then
-  [ "${CI:-}" = true ] && { echo "FAIL: no web page in $web (make web)"; exit 1; }
-  echo "SKIP: no web page in $web (make web builds it)"
-  exit 77
-fi
+. "$(dirname "$0")/missing_tool.sh"
+[ -f "$web/index.html" ] || skip_missing_tool "no web page in $web (make web builds it)"
 status=0
 for f in veltranox.svg veltranox-192.png veltranox-512.png; do
   cmp -s "$web/icons/$f" "$src/packaging/icons/$f" || { echo "FAIL: icons/$f is missing or stale"; status=1; }

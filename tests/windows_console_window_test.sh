@@ -19,14 +19,8 @@ fail() {
   [ -n "${work:-}" ] && [ -f "$work/report" ] && tr -d '\r' <"$work/report" | sed 's/^/report: /'
   exit 1
 }
-skip() {
-  [ "${CI:-}" = true ] && fail "$* (CI=true: the test must run)"
-  echo "SKIP: $*"
-  exit 77
-}
-for tool in Xvfb xdotool import convert compare wine wineconsole; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh test windows)"
-done
+. "$(dirname "$0")/missing_tool.sh"
+need_tools Xvfb xdotool import convert compare wine wineconsole
 
 [ -d "${WINEPREFIX:-}" ] || fail "WINEPREFIX names no wine prefix"
 work=$(mktemp -d "${WINEPREFIX%/}-window-XXXXXX")

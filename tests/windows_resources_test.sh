@@ -10,11 +10,8 @@ version=$2
 ico=$3
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-if ! command -v wrestool >/dev/null; then
-  [ "${CI:-}" = true ] && { echo "FAIL: wrestool is not installed (tools/install-deps.sh windows)"; exit 1; }
-  echo "SKIP: wrestool (icoutils) is not installed"
-  exit 77
-fi
+. "$(dirname "$0")/missing_tool.sh"
+need_tools wrestool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -10,26 +10,19 @@ model=$2
 artifacts=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-missing() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $1"
-    exit 1
-  fi
-  echo "SKIP: $1"
-  exit 77
-}
+. "$(dirname "$0")/../missing_tool.sh"
 
 if [ ! -f "$web_dir/index.html" ] || [ ! -f "$web_dir/veltranox.wasm" ] ||
    [ ! -f "$web_dir/veltranox.html" ]; then
-  missing "no web page in $web_dir: 'make web' builds it ('make test' does that first)"
+  skip_missing_tool "no web page in $web_dir: 'make web' builds it ('make test' does that first)"
 fi
 if [ -z "${CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
-  missing "no Chromium: 'make test' installs Debian's chromium"
+  skip_missing_tool "no Chromium: 'make test' installs Debian's chromium"
 fi
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  missing "no node and npm: 'make test' installs them"
+  skip_missing_tool "no node and npm: 'make test' installs them"
 fi
-bash "$here/npm_ci.sh" || missing "puppeteer-core could not be installed from the npm registry"
+bash "$here/npm_ci.sh" || skip_missing_tool "puppeteer-core could not be installed from the npm registry"
 
 mkdir -p "$artifacts"
 VX_MODEL=$model VX_ARTIFACTS=$artifacts VX_WEB_DIR=$(cd "$web_dir" && pwd) \
