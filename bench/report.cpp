@@ -63,24 +63,24 @@ const char* unit_name(Unit u) {
   return "";
 }
 
-std::string ratio(const Row& r) {
-  if (r.ours.empty() || r.peer.empty()) return "n/a";
-  double a = r.ours.median(), b = r.peer.median();
+// Our median over another's, with what to say when the other's is 0.
+std::string median_ratio(const Series& ours, const Series& other, const char* other_zero) {
+  double a = ours.median(), b = other.median();
   if (a == 0 && b == 0) return "equal (0)";
-  if (b == 0) return "n/a (ncurses 0)";
+  if (b == 0) return other_zero;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", a / b);
   return buf;
 }
 
+std::string ratio(const Row& r) {
+  if (r.ours.empty() || r.peer.empty()) return "n/a";
+  return median_ratio(r.ours, r.peer, "n/a (ncurses 0)");
+}
+
 std::string least_ratio(const Row& r) {
   if (r.least.empty() || r.ours.empty()) return "";
-  double a = r.ours.median(), b = r.least.median();
-  if (a == 0 && b == 0) return "equal (0)";
-  if (b == 0) return "n/a";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", a / b);
-  return buf;
+  return median_ratio(r.ours, r.least, "n/a");
 }
 
 std::string cell(const Series& s, Unit u, bool worst) {

@@ -29,7 +29,7 @@ using vx::KeyPress;
 using vx::fuzz::Prng;
 using vx::fuzz::Reader;
 
-constexpr int64_t kWait = KeyDecoder::kEscapeWaitMs;
+constexpr int64_t kWait = vx::kEscapeWaitMs;
 constexpr int kFamilies = 6;  // XTERM, LINUX, RXVT, PUTTY, SCO, ST
 
 enum Cut : uint8_t {

@@ -58,7 +58,7 @@ std::vector<KeyPress> decode(const std::vector<std::string>& chunks) {
   std::vector<KeyPress> keys;
   int64_t t = 0;
   for (const std::string& c : chunks) d.feed(c, t += 10, keys);
-  d.advance(t + 10 * KeyDecoder::kEscapeWaitMs, keys);
+  d.advance(t + 10 * kEscapeWaitMs, keys);
   return keys;
 }
 

@@ -22,7 +22,7 @@ namespace vx {
 namespace {
 
 using Keys = std::vector<KeyPress>;
-constexpr int64_t kWait = KeyDecoder::kEscapeWaitMs;
+constexpr int64_t kWait = kEscapeWaitMs;
 
 using test::ch;
 using test::ext;

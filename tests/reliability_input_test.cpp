@@ -262,7 +262,7 @@ TEST(EscapeTimeouts, ALoneEscapeIsAKeyAfterAboutASecond) {
       << shows_screen(s.screen(), model).message();
   auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
   std::cout << "[ figures  ] a lone Escape became a key after " << waited.count() << " ms\n";
-  EXPECT_GE(waited, milliseconds(KeyDecoder::kEscapeWaitMs - 100));
+  EXPECT_GE(waited, milliseconds(kEscapeWaitMs - 100));
   EXPECT_LT(waited, milliseconds(3000) * kTimeScale);
 }
 

@@ -29,6 +29,7 @@
 #include "console/screen.h"
 #include "tests/calc_terminal.h"
 #include "tests/harness/emulator.h"
+#include "tests/harness/missing_tool.h"
 #include "tests/harness/shell_command.h"
 
 namespace vx::test {
@@ -177,7 +178,7 @@ class WindowsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("VX_WINDOWS_EXE")) GTEST_SKIP() << "VX_WINDOWS_EXE is not set";
-    if (!WinePrefix::ready) GTEST_SKIP() << "no wine prefix (is wine installed?)";
+    if (!WinePrefix::ready) VX_SKIP_MISSING_TOOL() << "no wine prefix (is wine installed?)";
     start(std::getenv("VX_WINDOWS_EXE"));
     ASSERT_TRUE(shows_after({})) << "the main screen never came";
   }
@@ -333,7 +334,7 @@ class WindowsCrash : public WindowsProgram, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     if (!std::getenv("VX_WINDOWS_CRASH_EXE")) GTEST_SKIP() << "VX_WINDOWS_CRASH_EXE is not set";
-    if (!WinePrefix::ready) GTEST_SKIP() << "no wine prefix (is wine installed?)";
+    if (!WinePrefix::ready) VX_SKIP_MISSING_TOOL() << "no wine prefix (is wine installed?)";
   }
 };
 

@@ -45,9 +45,6 @@ class KeyDecoder {
  public:
   explicit KeyDecoder(KeyFamily family = KeyFamily::XTERM) : family_(family) {}
 
-  // How long Escape waits for a digit (the shared rule: Escape-digit counts
-  // as F1-F10) or for the rest of a sequence before it is settled.
-  static constexpr int64_t kEscapeWaitMs = vx::kEscapeWaitMs;
   // The most bytes of one unfinished sequence held undecided; a longer
   // sequence is dropped whole (its remaining bytes are swallowed up to its end).
   static constexpr size_t kPendingLimit = 64;
