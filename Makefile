@@ -242,3 +242,9 @@ else
 test-cross: cross
 	ctest --test-dir $(CROSS_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 endif
+
+# Faults put into a copy of the tree one at a time (tests/mutants/, read by
+# tools/mutants.sh): each must fail a unit test. On demand, not in CI.
+.PHONY: mutants
+mutants: deps-test
+	bash tools/mutants.sh .
