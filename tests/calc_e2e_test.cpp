@@ -1,7 +1,6 @@
-// The real program on a pseudo-terminal behind libvterm: the typical use, each
-// function key from the main screen, from inside a field and from the help
-// screen, the help and exit screens cell by cell against the screen model,
-// and the terminal as it is left at the end.
+// The real program on a pseudo-terminal behind libvterm: the typical use, the
+// function keys as the terminal sends them, the help and exit screens cell by
+// cell against the screen model, and the terminal as it is left at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -80,50 +80,34 @@ TEST_F(Calculator, HelpScreenMatchesTheModelCellByCell) {
   EXPECT_TRUE(shows_screen(s.screen(), model_after(decode({std::string(kF1)}))));
 }
 
-TEST_F(Calculator, FunctionKeysFromTheMainScreen) {
-  s.send(kF1);
-  ASSERT_TRUE(on_help());
-  s.send(std::string(kLeft));  // any key returns
-  ASSERT_TRUE(on_main_in_first_field()) << s.screen_text();
-  s.send("7\r");
-  ASSERT_TRUE(s.wait_until([](const PtySession& p) { return in_field(p, 11); }));
-  s.send(kF5);
-  ASSERT_TRUE(on_main_in_first_field());
-  EXPECT_NE(s.row_text(10).find(":  0 "), std::string::npos) << s.row_text(10);
-  s.send(kF10);
-  leave_exit_screen(s);
-}
-
-TEST_F(Calculator, FunctionKeysFromInsideAField) {
-  s.send("3.23\r25");  // the RPM field is being edited
-  ASSERT_TRUE(wait_row(11, "25"));
-  s.send(kF1);
-  ASSERT_TRUE(on_help()) << s.screen_text();
-  s.send("k");
-  ASSERT_TRUE(on_main_in_first_field());
-  EXPECT_NE(s.row_text(10).find(":  3.23"), std::string::npos);
-  s.send("\r9");
-  ASSERT_TRUE(wait_row(11, "9"));
-  s.send(kF5);
-  ASSERT_TRUE(on_main_in_first_field());
-  EXPECT_NE(s.row_text(10).find(":  0 "), std::string::npos);
-  s.send("4");
-  ASSERT_TRUE(wait_row(10, ": 4"));
-  s.send(kShiftF10);  // a modified F10 is F10
-  leave_exit_screen(s);
-}
-
-TEST_F(Calculator, FunctionKeysFromTheHelpScreen) {
-  s.send("5\r");
-  ASSERT_TRUE(s.wait_until([](const PtySession& p) { return in_field(p, 11); }));
-  s.send(kF1);
-  ASSERT_TRUE(on_help());
-  s.send(kF5);
-  ASSERT_TRUE(on_main_in_first_field()) << s.screen_text();
-  EXPECT_NE(s.row_text(10).find(":  0 "), std::string::npos);
-  s.send(kF1);
-  ASSERT_TRUE(on_help());
-  s.send(kF10);
+// What only a terminal shows of the function keys: the bytes xterm sends for
+// them, and for an arrow, reach the traps of the real program, and an exit
+// through a modified F10 leaves the terminal clean. Where each key leads from
+// every place, and what it keeps, is the flow test's table of journeys.
+TEST_F(Calculator, FunctionKeysAsTheTerminalSendsThem) {
+  auto in_second_field = [&] {
+    return s.wait_until([](const PtySession& p) { return in_field(p, 11); });
+  };
+  auto reset_to_first_field = [&] {
+    return s.wait_until([](const PtySession& p) {
+      return in_first_field(p) && p.row_text(10).find(":  0 ") != std::string::npos;
+    });
+  };
+  const struct {
+    const char* what;
+    std::string_view bytes;
+    std::function<bool()> arrived;
+  } steps[] = {
+      {"F1 in the first field: help", kF1, [&] { return on_help(); }},
+      {"an arrow ends the help screen", kLeft, [&] { return on_main_in_first_field(); }},
+      {"7 and Enter", "7\r", in_second_field},
+      {"F5 in the second field: the values reset", kF5, reset_to_first_field},
+      {"Shift+F10: a modified F10 is F10", kShiftF10, [&] { return on_farewell(); }},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(s.send(step.bytes));
+    ASSERT_TRUE(step.arrived()) << step.what << "\n" << s.screen_text();
+  }
   leave_exit_screen(s);
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -77,50 +76,5 @@ class CalcTest : public ConsoleTest {
   bool press_ = false;
   bool pressed_ = false;
 };
-
-// Compares a screen with its expected glyphs row by row and names the rows
-// that differ, both versions side by side.
-inline ::testing::AssertionResult screen_is(const Screen& s, const std::string& want) {
-  std::string got = s.to_text();
-  if (got == want) return ::testing::AssertionSuccess();
-  auto split = [](const std::string& t) {
-    std::vector<std::string> rows;
-    size_t start = 0;
-    while (true) {
-      size_t nl = t.find('\n', start);
-      rows.push_back(t.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-      if (nl == std::string::npos) break;
-      start = nl + 1;
-    }
-    return rows;
-  };
-  std::vector<std::string> g = split(got), w = split(want);
-  auto out = ::testing::AssertionFailure();
-  for (size_t i = 0; i < std::max(g.size(), w.size()); ++i) {
-    std::string gi = i < g.size() ? g[i] : "(none)", wi = i < w.size() ? w[i] : "(none)";
-    if (gi != wi) out << "\nrow " << i + 1 << "\n  got:  |" << gi << "|\n  want: |" << wi << "|";
-  }
-  return out;
-}
-
-// One character per cell naming its colours, for colour pictures of a screen:
-// '.' 11 on 1, 'C' 23 on 12 (the field cursor), 'R' 12 on 1, ' ' 7 on 0,
-// '?' anything else.
-inline std::string colour_picture(const Screen& s, int first = 1, int last = kRows) {
-  std::string out;
-  for (int r = first; r <= last; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell& cell = s.at(r, c);
-      char ch = '?';
-      if (cell.fg == 11 && cell.bg == 1) ch = '.';
-      if (cell.fg == 23 && cell.bg == 12) ch = 'C';
-      if (cell.fg == 12 && cell.bg == 1) ch = 'R';
-      if (cell.fg == 7 && cell.bg == 0) ch = ' ';
-      out += ch;
-    }
-    if (r != last) out += '\n';
-  }
-  return out;
-}
 
 }  // namespace vx::test

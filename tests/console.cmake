@@ -2,3 +2,4 @@
 add_vx_test(console_tests
   SOURCES screen_ops_test.cpp traps_test.cpp transfers_test.cpp
   LIBS console)
+target_sources(console_tests PRIVATE window_layout_test.cpp)

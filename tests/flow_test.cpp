@@ -3,7 +3,15 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/calc_fixture.h"
 #include "tests/support/heap_in_use.h"
@@ -46,88 +54,173 @@ TEST_F(Flow, AKeyWhoseMomentNeverComesFailsTheTest) {
   EXPECT_NONFATAL_FAILURE(run(), "the moment for the key never came");
 }
 
-TEST_F(Flow, TypicalUseSolvesAndAnyKeyBringsTheFieldsBack) {
-  keys("3.23\r2500\r0\r29\r\r");
-  then([&](const Screen& s) {
-    EXPECT_EQ(s.row_bytes(16, 49, 6), "  66.8");
-    keys("q");
-  });
-  then([&](const Screen& s) {
-    EXPECT_TRUE(shows_main(s));
-    EXPECT_EQ(open_field_row(s), 10);
-    EXPECT_EQ(s.row_bytes(10, 55, 5), " 3.23");
-    EXPECT_EQ(s.row_bytes(16, 2, 78), std::string(78, ' '));
-    keys("\r\r\r\r\r");
-  });
-  then([&](const Screen& s) {
-    EXPECT_EQ(s.row_bytes(11, 55, 5), " 2500");
-    EXPECT_EQ(s.row_bytes(12, 55, 2), " 0");
-    EXPECT_EQ(s.row_bytes(16, 49, 6), "  66.8");
-  });
+// ---- journeys: the function keys from every place, and what each keeps ----
+
+// Keys as text, one key per character ("\r" is Enter), with the extended keys
+// named in braces: "3.23\r25{F1}".
+std::vector<KeyPress> typed(std::string_view script) {
+  static const std::pair<std::string_view, KeyPress> kNamed[] = {
+      {"F1", keys::F1},
+      {"F5", keys::F5},
+      {"F10", keys::F10},
+      {"Ctrl+F1", keys::CtrlF1},
+      {"Shift+F10", keys::ShiftF10},
+      {"Left", keys::Left},
+  };
+  std::vector<KeyPress> out;
+  while (!script.empty()) {
+    if (script.front() != '{') {
+      out.push_back(ch(static_cast<uint8_t>(script.front())));
+      script.remove_prefix(1);
+      continue;
+    }
+    const size_t end = script.find('}');
+    const std::string_view name = script.substr(1, end - 1);
+    auto named = std::ranges::find(kNamed, name, &std::pair<std::string_view, KeyPress>::first);
+    if (end == std::string_view::npos || named == std::end(kNamed)) {
+      ADD_FAILURE() << "no key named " << script;
+      return out;
+    }
+    out.push_back(named->second);
+    script.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+// The five entered values, in input order.
+using Entered = std::array<double, 5>;
+Entered entered(const CalcState& s) {
+  return {s.axle_ratio, s.engine_rpm, s.road_speed, s.tire_diameter, s.overdrive_ratio};
+}
+const Entered kReset = {0, 0, 0, 0, 1};
+
+enum class Shows { MAIN, HELP, FAREWELL };
+
+// Cells of a row from a column, as they must read.
+struct Text {
+  int row, col;
+  std::string text;
+};
+
+// Where a journey stops: the keys typed to get there, and what the program
+// shows when it then waits for a key.
+struct Stop {
+  std::string keys;
+  Shows shows;
+  int field = 0;  // on the main screen: the row of the open field; 0 in a wait for any key
+  std::vector<Text> texts = {};
+  std::optional<Entered> values = {};
+};
+
+struct Journey {
+  const char* name;
+  std::vector<Stop> stops;
+};
+void PrintTo(const Journey& j, std::ostream* os) {
+  *os << j.name;
+}
+
+const std::string kBlanks(78, ' ');  // a row between the borders with nothing on it
+
+const Journey kJourneys[] = {
+    {"TypicalUseSolvesAndAnyKeyBringsTheFieldsBack",
+     {{"3.23\r2500\r0\r29\r\r", Shows::MAIN, 0, {{16, 49, "  66.8"}}},
+      {"q", Shows::MAIN, 10, {{10, 55, " 3.23"}, {16, 2, kBlanks}}},
+      {"\r\r\r\r\r",
+       Shows::MAIN,
+       0,
+       {{11, 55, " 2500"}, {12, 55, " 0"}, {16, 49, "  66.8"}},
+       Entered{3.23, 2500, 0, 29, 1}}}},
+    {"FunctionKeysFromTheMainScreen",
+     {{"{F1}", Shows::HELP},
+      {"{Left}", Shows::MAIN, 10},  // an arrow ends the help screen like any key
+      {"7\r", Shows::MAIN, 11},
+      {"{F5}", Shows::MAIN, 10, {{10, 53, ":  0 "}}, kReset},
+      {"{F10}", Shows::FAREWELL}}},
+    {"F5InTheThirdFieldResetsTheValuesAndStartsOver",
+     // A first pass, solved: every value away from its start. Then the third
+     // field is being edited.
+     {{"3.23\r2500\r0\r29\r2\rx4.1\r3000\r6", Shows::MAIN, 12},
+      {"{F5}", Shows::MAIN, 10, {{10, 55, " 0"}, {11, 2, kBlanks}}, kReset}}},
+    {"F1InTheThirdFieldShowsHelpAndTheFieldKeepsItsOldValue",
+     // The third field keeps its value from before the edit, the two before
+     // it their new ones.
+     {{"3.23\r2500\r0\r29\r\rx4.1\r3000\r65", Shows::MAIN, 12, {{12, 55, "65"}}},
+      {"{F1}", Shows::HELP, 0, {}, Entered{4.1, 3000, 0, 29, 1}},
+      {"k", Shows::MAIN, 10, {{10, 55, " 4.1"}}}}},
+    {"FunctionKeysFromInsideAField",
+     {{"3.23\r25", Shows::MAIN, 11, {{11, 55, "25"}}},
+      {"{F1}", Shows::HELP},
+      {"k", Shows::MAIN, 10, {{10, 53, ":  3.23"}}},
+      {"\r9", Shows::MAIN, 11, {{11, 55, "9"}}},
+      {"{F5}", Shows::MAIN, 10, {{10, 53, ":  0 "}}},
+      {"4", Shows::MAIN, 10, {{10, 53, ": 4"}}},
+      {"{Shift+F10}", Shows::FAREWELL}}},  // a modified F10 is F10
+    {"F10InAFieldGoesToTheExitScreenAndLeavesTheValues",
+     {{"3.23\r25{F10}", Shows::FAREWELL, 0, {}, Entered{3.23, 0, 0, 0, 1}}}},
+    {"F1DuringTheWaitAfterAResultKeepsTheValues",
+     {{"3.23\r2500\r0\r29\r\r{F1}", Shows::HELP},
+      {"{Left}\r\r\r\r\r", Shows::MAIN, 0, {{16, 49, "  66.8"}}, Entered{3.23, 2500, 0, 29, 1}}}},
+    {"F1DuringTheFourValuesWaitShowsHelp",
+     {{"\r\r\r\r\r", Shows::MAIN, 0, {{17, 25, "YOU MUST ENTER 4 OF THE VALUES"}}},
+      {"{F1}", Shows::HELP}}},
+    {"F5AndF10ActAtOnceOnTheHelpScreen",
+     {{"5\r", Shows::MAIN, 11},
+      {"{F1}", Shows::HELP},
+      {"{F5}", Shows::MAIN, 10, {{10, 53, ":  0 "}}, kReset},
+      {"{F1}", Shows::HELP},
+      {"{F10}", Shows::FAREWELL}}},
+    {"FunctionKeysWithModifiersActToo",
+     {{"{Ctrl+F1}", Shows::HELP}, {"{Shift+F10}", Shows::FAREWELL}}},
+};
+
+class Journeys : public CalcTest, public ::testing::WithParamInterface<Journey> {
+ protected:
+  void type(const std::string& script) {
+    for (KeyPress k : typed(script)) key(k);
+  }
+  void check(const Stop& stop, const Screen& s) {
+    switch (stop.shows) {
+      case Shows::MAIN:
+        EXPECT_TRUE(shows_main(s));
+        EXPECT_EQ(open_field_row(s), stop.field);
+        break;
+      case Shows::HELP:
+        EXPECT_TRUE(shows_help(s));
+        break;
+      case Shows::FAREWELL:
+        EXPECT_TRUE(shows_farewell(s));
+        EXPECT_FALSE(con.ended());
+        break;
+    }
+    for (const Text& t : stop.texts) {
+      EXPECT_EQ(s.row_bytes(t.row, t.col, static_cast<int>(t.text.size())), t.text)
+          << "row " << t.row << " from column " << t.col;
+    }
+    if (stop.values) {
+      EXPECT_EQ(entered(state), *stop.values);
+    }
+  }
+};
+
+TEST_P(Journeys, EveryStopShowsWhatItShould) {
+  const std::vector<Stop>& stops = GetParam().stops;
+  type(stops.front().keys);
+  for (size_t i = 0; i < stops.size(); ++i) {
+    then([this, &stops, i](const Screen& s) {
+      std::string shown = stops[i].keys;
+      for (size_t at; (at = shown.find('\r')) != std::string::npos;) shown.replace(at, 1, "\\r");
+      SCOPED_TRACE(::testing::Message() << "stop " << i + 1 << ", after \"" << shown << "\"");
+      check(stops[i], s);
+      if (i + 1 < stops.size()) type(stops[i + 1].keys);
+    });
+  }
   run();
   EXPECT_TRUE(ran_out);
 }
 
-TEST_F(Flow, F5InTheThirdFieldResetsTheValuesAndStartsOver) {
-  keys("3.23\r2500\r0\r29\r2\rx");  // a first pass, solved: every value away from its start
-  keys("4.1\r3000\r6");
-  key(kF5);
-  then([&](const Screen& s) {
-    EXPECT_EQ(state.axle_ratio, 0.0);
-    EXPECT_EQ(state.engine_rpm, 0.0);
-    EXPECT_EQ(state.road_speed, 0.0);
-    EXPECT_EQ(state.tire_diameter, 0.0);
-    EXPECT_EQ(state.overdrive_ratio, 1.0);
-    EXPECT_EQ(open_field_row(s), 10);
-    EXPECT_EQ(s.row_bytes(10, 55, 2), " 0");
-    EXPECT_EQ(s.row_bytes(11, 2, 78), std::string(78, ' '));
-  });
-  run();
-}
-
-TEST_F(Flow, F1InTheThirdFieldShowsHelpAndTheFieldKeepsItsOldValue) {
-  keys("3.23\r2500\r0\r29\r\rx");  // a first pass, solved
-  keys("4.1\r3000\r65");           // the third field is being edited
-  key(kF1);
-  then([&](const Screen& s) {
-    EXPECT_TRUE(shows_help(s));
-    EXPECT_EQ(state.axle_ratio, 4.1);
-    EXPECT_EQ(state.engine_rpm, 3000.0);
-    EXPECT_EQ(state.road_speed, 0.0);  // its value from before the edit
-    keys("k");
-  });
-  then([&](const Screen& s) {
-    EXPECT_TRUE(shows_main(s));
-    EXPECT_EQ(open_field_row(s), 10);
-    EXPECT_EQ(s.row_bytes(10, 55, 4), " 4.1");
-  });
-  run();
-}
-
-TEST_F(Flow, F1DuringTheWaitAfterAResultKeepsTheValues) {
-  keys("3.23\r2500\r0\r29\r\r");
-  key(kF1);
-  then([&](const Screen& s) {
-    EXPECT_TRUE(shows_help(s));
-    key(ext(scan::kLeft));  // an arrow ends the help screen like any key
-    keys("\r\r\r\r\r");
-  });
-  then([&](const Screen& s) {
-    EXPECT_EQ(s.row_bytes(16, 49, 6), "  66.8");
-    EXPECT_EQ(state.road_speed, 0.0);
-  });
-  run();
-}
-
-TEST_F(Flow, F1DuringTheFourValuesWaitShowsHelp) {
-  keys("\r\r\r\r\r");
-  then([&](const Screen& s) {
-    EXPECT_EQ(s.row_bytes(17, 25, 30), "YOU MUST ENTER 4 OF THE VALUES");
-    key(kF1);
-  });
-  then([&](const Screen& s) { EXPECT_TRUE(shows_help(s)); });
-  run();
-}
+INSTANTIATE_TEST_SUITE_P(Flow, Journeys, ::testing::ValuesIn(kJourneys),
+                         [](const ::testing::TestParamInfo<Journey>& p) { return p.param.name; });
 
 TEST_F(Flow, F1PressedTwiceOnHelpBringsItBackOnceAfterTheRedraw) {
   key(kF1);
@@ -150,45 +243,6 @@ TEST_F(Flow, F1PressedTwiceOnHelpBringsItBackOnceAfterTheRedraw) {
   then([&](const Screen& s) {
     EXPECT_TRUE(shows_main(s));
     EXPECT_EQ(open_field_row(s), 10);
-  });
-  run();
-}
-
-TEST_F(Flow, F5AndF10ActAtOnceOnTheHelpScreen) {
-  keys("7\r");
-  key(kF1);
-  then([&](const Screen& s) {
-    ASSERT_TRUE(shows_help(s));
-    key(kF5);
-  });
-  then([&](const Screen& s) {
-    EXPECT_EQ(state.axle_ratio, 0.0);
-    EXPECT_TRUE(shows_main(s));
-    key(kF1);
-    key(kF10);
-  });
-  then([&](const Screen& s) { EXPECT_TRUE(shows_farewell(s)); });
-  run();
-}
-
-TEST_F(Flow, FunctionKeysWithModifiersActToo) {
-  key(ext(scan::kCtrlF1));
-  then([&](const Screen& s) {
-    EXPECT_TRUE(shows_help(s));
-    key(ext(scan::kShiftF1 + 9));  // Shift+F10
-  });
-  then([&](const Screen& s) { EXPECT_TRUE(shows_farewell(s)); });
-  run();
-}
-
-TEST_F(Flow, F10InAFieldGoesToTheExitScreenAndLeavesTheValues) {
-  keys("3.23\r25");
-  key(kF10);
-  then([&](const Screen& s) {
-    EXPECT_TRUE(shows_farewell(s));
-    EXPECT_EQ(state.axle_ratio, 3.23);
-    EXPECT_EQ(state.engine_rpm, 0.0);
-    EXPECT_FALSE(con.ended());
   });
   run();
 }

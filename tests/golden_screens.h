@@ -1,50 +1,163 @@
-// The calculator's screens written out glyph by glyph, as the screen tests
-// expect them: the frame that the main and help screens share, and rows put
-// together into a whole screen for screen_is.
+// The calculator's screens as the screen tests expect them, drawn as
+// pictures: 25 rows of 80 cells, each row between bars so that its trailing
+// blanks show. A glyph picture holds what Screen::to_text gives; a colour
+// picture one letter per cell (colour_picture). Only the build's settings are
+// not written out: {ver} stands for the version and {contact} for the contact
+// address (see picture()).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "calc/screen_parts.h"
+#include "calc/build_settings.h"
+#include "console/screen.h"
 
 namespace vx::test {
 
-inline std::string repeated(std::string_view s, int n) {
+namespace picture_detail {
+
+// Cells in a row of UTF-8 glyphs: every byte but a continuation byte.
+inline size_t cells(std::string_view row) {
+  return static_cast<size_t>(
+      std::count_if(row.begin(), row.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+inline std::vector<std::string> rows_of(std::string_view text) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    rows.emplace_back(text.substr(start, nl == std::string_view::npos ? nl : nl - start));
+    if (nl == std::string_view::npos) return rows;
+    start = nl + 1;
+  }
+}
+
+// Puts value where marker stands, and gives the row back the cells it had
+// from a run of blanks: the last run of two or more before the marker (the
+// one blank inside "Version {ver}" belongs to the label), or the run right
+// after the value. False when that run is too short.
+inline bool put_setting(std::string& row, std::string_view marker, std::string_view value,
+                        bool blanks_before) {
+  const size_t at = row.find(marker);
+  if (at == std::string::npos) return true;
+  row.replace(at, marker.size(), value);
+  const long grow = static_cast<long>(value.size()) - static_cast<long>(marker.size());
+  size_t run = at + value.size();
+  if (blanks_before) {
+    run = row.rfind("  ", at);
+    if (run == std::string::npos) return grow == 0;
+    while (run > 0 && row[run - 1] == ' ') --run;
+  }
+  if (grow < 0) {
+    row.insert(run, static_cast<size_t>(-grow), ' ');
+    return true;
+  }
+  const std::string taken(static_cast<size_t>(grow), ' ');
+  if (row.compare(run, taken.size(), taken) != 0) return false;
+  row.erase(run, taken.size());
+  return true;
+}
+
+}  // namespace picture_detail
+
+// The screen text that a drawing shows: the rows of the drawing between their
+// bars (blanks before the first bar are the source's indent), joined by line
+// ends. Every row must be 80 cells between its bars, and there must be 25.
+// {ver} becomes the build's version with the blanks before the words
+// "Version {ver}" giving way, so that the label keeps its place against the
+// right border; {contact} becomes the build's contact address with the
+// blanks after it giving way. A malformed drawing fails the test using it.
+inline std::string picture(std::string_view drawing) {
+  using namespace picture_detail;
+  if (drawing.starts_with('\n')) drawing.remove_prefix(1);
   std::string out;
-  for (int i = 0; i < n; ++i) out += s;
+  int n = 0;
+  for (std::string row : rows_of(drawing)) {
+    size_t bar = row.find('|');
+    if (bar == std::string::npos && row.find_first_not_of(' ') == std::string::npos) continue;
+    ++n;
+    if (bar == std::string::npos || row.size() < bar + 2 || row.back() != '|') {
+      ADD_FAILURE() << "picture row " << n << " is not between bars: " << row;
+      continue;
+    }
+    row = row.substr(bar + 1, row.size() - bar - 2);
+    if (cells(row) != static_cast<size_t>(kCols)) {
+      ADD_FAILURE() << "picture row " << n << " has " << cells(row) << " cells: |" << row << "|";
+    }
+    if (!put_setting(row, "{ver}", kVersion, true) ||
+        !put_setting(row, "{contact}", contact_address, false)) {
+      ADD_FAILURE() << "picture row " << n << " has no room for the build setting: |" << row << "|";
+    }
+    out += (n > 1 ? "\n" : "") + row;
+  }
+  if (n != kRows) ADD_FAILURE() << "a picture of " << n << " rows, not " << kRows;
   return out;
 }
 
-// One row between the side borders: inner (ASCII) padded with blanks to 78.
-inline std::string frame_row(std::string_view inner) {
-  return "║" + std::string(inner) + std::string(78 - inner.size(), ' ') + "║";
-}
-
-inline const std::string kFrameTop = "╔" + repeated("═", 78) + "╗";
-inline const std::string kFrameSeparator = "╠" + repeated("═", 78) + "╣";
-inline const std::string kFrameBottom = "╚" + repeated("═", 78) + "╝";
-inline const std::string kBlankRow(80, ' ');
-
-// Rows joined into the text that Screen::to_text gives.
-inline std::string screen_of(const std::vector<std::string>& rows) {
+// The same picture with one row (1-based) blank.
+inline std::string with_blank_row(const std::string& pic, int row) {
+  std::vector<std::string> rows = picture_detail::rows_of(pic);
+  rows.at(static_cast<size_t>(row - 1)) = std::string(kCols, ' ');
   std::string out;
-  for (size_t i = 0; i < rows.size(); ++i) out += rows[i] + (i + 1 < rows.size() ? "\n" : "");
+  for (const std::string& r : rows) out += (out.empty() ? "" : "\n") + r;
   return out;
 }
 
-// A framed screen: the title block on rows 1 to 5, rows 6 to 22 between the
-// borders (inner texts), row 23 as given, rows 24 and 25 blank.
-inline std::string framed_screen(const std::vector<std::string>& inner_6_to_22,
-                                 const std::string& row_23 = kFrameBottom) {
-  std::vector<std::string> rows = {kFrameTop, frame_row(std::string(35, ' ') + "VELTRANOX"),
-                                   frame_row(""), "║" + credit_text() + "║", kFrameSeparator};
-  for (const std::string& inner : inner_6_to_22) rows.push_back(frame_row(inner));
-  rows.push_back(row_23);
-  rows.push_back(kBlankRow);
-  rows.push_back(kBlankRow);
-  return screen_of(rows);
+// Compares two pictures; when they differ, shows both in full with their
+// bars and marks the rows that differ.
+inline ::testing::AssertionResult same_picture(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  using picture_detail::rows_of;
+  std::vector<std::string> g = rows_of(got), w = rows_of(want);
+  const size_t n = std::max(g.size(), w.size());
+  auto row = [](const std::vector<std::string>& rows, size_t i) {
+    return i < rows.size() ? rows[i] : std::string("(none)");
+  };
+  auto out = ::testing::AssertionFailure();
+  out << "the rows marked * differ";
+  for (const auto& [name, rows] : {std::pair{"got", &g}, std::pair{"want", &w}}) {
+    out << "\n" << name << ":";
+    for (size_t i = 0; i < n; ++i) {
+      char mark = row(g, i) == row(w, i) ? ' ' : '*';
+      out << "\n" << mark << (i + 1 < 10 ? " " : "") << i + 1 << " |" << row(*rows, i) << "|";
+    }
+  }
+  return out;
+}
+
+// Whether the screen's glyphs are those of a picture.
+inline ::testing::AssertionResult screen_is(const Screen& s, const std::string& want) {
+  return same_picture(s.to_text(), want);
+}
+
+// One character per cell naming its colours, for colour pictures of a screen:
+// '.' 11 on 1, 'C' 23 on 12 (the field cursor), 'R' 12 on 1, ' ' 7 on 0,
+// '?' anything else.
+inline std::string colour_picture(const Screen& s, int first = 1, int last = kRows) {
+  std::string out;
+  for (int r = first; r <= last; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = s.at(r, c);
+      char ch = '?';
+      if (cell.fg == 11 && cell.bg == 1) ch = '.';
+      if (cell.fg == 23 && cell.bg == 12) ch = 'C';
+      if (cell.fg == 12 && cell.bg == 1) ch = 'R';
+      if (cell.fg == 7 && cell.bg == 0) ch = ' ';
+      out += ch;
+    }
+    if (r != last) out += '\n';
+  }
+  return out;
+}
+
+// Whether the screen's colours are those of a colour picture.
+inline ::testing::AssertionResult colours_are(const Screen& s, const std::string& want) {
+  return same_picture(colour_picture(s), want);
 }
 
 }  // namespace vx::test

@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/console_fixture.h"
@@ -27,6 +29,40 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kMinNormal = std::numeric_limits<double>::min();
 constexpr double kMinSub = std::numeric_limits<double>::denorm_min();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The error a text must be refused with: its class, code and message.
+struct Refusal {
+  const char* name;
+  int code;
+  const char* message;
+  bool (*is)(const NumberError&);
+};
+const Refusal kTypeMismatch{"TypeMismatch", 13, "Type mismatch", [](const NumberError& e) {
+                              return dynamic_cast<const TypeMismatch*>(&e) != nullptr;
+                            }};
+const Refusal kOverflow{"Overflow", 6, "Overflow", [](const NumberError& e) {
+                          return dynamic_cast<const Overflow*>(&e) != nullptr;
+                        }};
+
+// Whether parse_number refuses text with that error and no other.
+::testing::AssertionResult refuses(std::string_view text, const Refusal& want) {
+  const std::string shown =
+      "\"" + std::string(text.substr(0, 60)) + (text.size() > 60 ? "...\"" : "\"");
+  try {
+    const double got = parse_number(text);
+    return ::testing::AssertionFailure() << shown << " read as " << got << ", not refused";
+  } catch (const NumberError& e) {
+    if (want.is(e) && e.code() == want.code && std::string_view(e.what()) == want.message) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << shown << " refused with error " << e.code() << " \"" << e.what() << "\", want "
+           << want.name << " (" << want.code << " \"" << want.message << "\")";
+  } catch (const std::exception& e) {
+    return ::testing::AssertionFailure()
+           << shown << " threw \"" << e.what() << "\", want " << want.name;
+  }
+}
 
 // ---- number_text ----
 
@@ -314,15 +350,7 @@ TEST(ParseNumber, TypeMarks) {
       ".%",   "E5%",    "1.5&",     "1E2&",     "2147483648&", "-2147483649&",
       "1E2@", "1D0@",   "1.23456@", "1.50000@", "&H10000%",    "&H80000000%",
   };
-  for (const char* text : refused) {
-    try {
-      parse_number(text);
-      ADD_FAILURE() << "no error for \"" << text << "\"";
-    } catch (const TypeMismatch& e) {
-      EXPECT_EQ(e.code(), 13);
-      EXPECT_STREQ(e.what(), "Type mismatch");
-    }
-  }
+  for (const char* text : refused) EXPECT_TRUE(refuses(text, kTypeMismatch));
 }
 
 TEST(ParseNumber, Overflow) {
@@ -338,15 +366,7 @@ TEST(ParseNumber, Overflow) {
       "&O40000000000",
       "1D309%",  // the magnitude is checked before the mark
   };
-  for (const char* text : texts) {
-    try {
-      parse_number(text);
-      ADD_FAILURE() << "no error for \"" << text << "\"";
-    } catch (const Overflow& e) {
-      EXPECT_EQ(e.code(), 6);
-      EXPECT_STREQ(e.what(), "Overflow");
-    }
-  }
+  for (const char* text : texts) EXPECT_TRUE(refuses(text, kOverflow));
 }
 
 TEST(ParseNumber, ReadsOnlyItsOwnText) {
@@ -372,7 +392,7 @@ TEST(ParseNumber, LongTexts) {
   EXPECT_EQ(parse_number(zeros + "3.25"), 3.25);
   // 0.1 followed by a non-zero digit far out is still 0.1.
   EXPECT_EQ(parse_number("0.1" + zeros + "7"), 0.1);
-  EXPECT_THROW(parse_number("1" + zeros), Overflow);
+  EXPECT_TRUE(refuses("1" + zeros, kOverflow));
   EXPECT_EQ(parse_number("." + zeros + "1"), 0.0);
   EXPECT_EQ(parse_number(std::string(300000, ' ') + "4"), 4.0);
 }
@@ -444,7 +464,7 @@ TEST(ParseNumber, AgreesWithFromChars) {
     auto r = std::from_chars(theirs.data(), theirs.data() + theirs.size(), expected);
     if (r.ec != std::errc{}) continue;  // out of range either way
     if (expected == kMax) {
-      EXPECT_THROW(parse_number(ours), Overflow) << ours;
+      EXPECT_TRUE(refuses(ours, kOverflow));
     } else {
       EXPECT_EQ(parse_number(ours), expected) << ours;
     }
@@ -539,7 +559,7 @@ TEST(RoundTrip, ArbitraryDoublesShowTheirValue) {
     EXPECT_EQ(line.substr(line.size() - 7), " M.P.H.") << v;
     if (!std::isfinite(v)) continue;
     if (std::fabs(v) > 1.797693134862315e308) {
-      EXPECT_THROW(parse_number(shown), Overflow) << shown;
+      EXPECT_TRUE(refuses(shown, kOverflow));
       continue;
     }
     const double back = parse_number(shown);

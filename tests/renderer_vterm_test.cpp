@@ -570,7 +570,8 @@ TEST(RendererEconomy, LeftInAFieldSendsTheLeastThatShowsIt) {
 
 // Around the screen in a larger window: the PC's black in every colour form,
 // painted by the clear where erasing takes the current colour and written
-// out where it does not; after a repaint, a resize and the notice too.
+// out where it does not; after a repaint, a resize and the notice too. A
+// window as wide as the screen but taller has margins above and below only.
 TEST(RendererMargin, AroundTheScreenIsBlack) {
   struct Case {
     int rows, cols;
@@ -578,6 +579,8 @@ TEST(RendererMargin, AroundTheScreenIsBlack) {
   } cases[] = {
       {30, 100, true, false},  {30, 100, false, true}, {24, 120, true, false},
       {24, 120, false, false}, {27, 81, true, true},   {50, 132, false, false},
+      {30, 80, true, false},   {30, 80, false, false}, {50, 80, true, true},
+      {50, 80, false, false},
   };
   for (ColourForm form : kForms) {
     for (const Case& c : cases) {
