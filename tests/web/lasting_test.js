@@ -1,4 +1,4 @@
-// The web page over a long run, in headless Chromium: transfers of control
+// The web page over a long run, in headless Chromium only: transfers of control
 // by the thousand leave the program's stack and heap where they were; a fault
 // of the runtime ends in a plain message and a fresh start, not a frozen
 // page; keys lost to a full queue ring the bell once a run; the blinking
@@ -8,10 +8,10 @@ const test = require("node:test");
 const assert = require("node:assert");
 const {
   DESKTOP, modelScreen, readScreen, rowText, assertScreenIs, pageState, waitFor, waitIdle,
-  firstScreen, closeBrowser, withPage,
+  firstScreen, closeEngine, withPage,
 } = require("./page_helpers.js");
 
-test.after(closeBrowser);
+test.after(closeEngine);
 
 // Presses the keys in turn, each once the program waits again, inside the
 // page (one call for them all); stops when a key is not answered within
@@ -36,7 +36,7 @@ function pressRounds(page, rounds, keys, keyDeadlineMs) {
 }
 
 async function solveTypical(page) {
-  await page.keyboard.type("3.23\r2500\r0\r29\r\r");
+  await page.type("3.23\r2500\r0\r29\r\r");
   await waitIdle(page);
   const shown = await readScreen(page);
   assert.strictEqual(rowText(shown, 16).slice(48, 54), "  66.8", await pageState(page));
@@ -78,8 +78,8 @@ test("a fault of the runtime shows a plain message, and Start again gives a fres
     await withPage(DESKTOP, async (page) => {
       // As a script of the page's own: the browser keeps the errors of
       // scripts the test evaluates from the page's error events.
-      await page.addScriptTag({ content: `VxPage.takeKeys = ${fault.toString()};` });
-      await page.keyboard.press("7");
+      await page.raw.addScriptTag({ content: `VxPage.takeKeys = ${fault.toString()};` });
+      await page.press("7");
       await waitFor(page, `${what}: the message`, () => VxPage.stopped() &&
         !document.getElementById("stopped").hidden, { timeout: 5000 });
       const note = await page.evaluate(() => ({
@@ -92,7 +92,7 @@ test("a fault of the runtime shows a plain message, and Start again gives a fres
       assert.ok(note.box.top >= 0 && note.box.top < DESKTOP.height, `${what}: on the screen`);
 
       await Promise.all([
-        page.waitForNavigation({ timeout: 10000 }).catch(async (err) => {
+        page.raw.waitForNavigation({ timeout: 10000 }).catch(async (err) => {
           throw new Error(`${what}: no new load after Start again (${err.message})\n${await pageState(page)}`);
         }),
         page.click("#reload"),
@@ -139,7 +139,8 @@ test("the cursor cell blinks, and stays lit when less motion is asked for", asyn
         .length);
       assert.strictEqual(running > 0, blinks, `${what}: ${running} blinking cells`);
     }, {
-      before: (page) => page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: motion }]),
+      before: (page) =>
+        page.raw.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: motion }]),
     });
   }
 });

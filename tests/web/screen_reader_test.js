@@ -2,13 +2,13 @@
 // tree: the screen takes the focus and has a name; the field being asked
 // for, the answer and the four-values message reach the live region; the
 // box lines and dot leaders are never read out.
-// Environment: as browser_test.js.
+// Environment: as page_helpers.js.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
-const { DESKTOP, pageState, waitIdle, closeBrowser, withPage } = require("./page_helpers.js");
+const { DESKTOP, pageState, waitIdle, closeEngine, withPage } = require("./page_helpers.js");
 
-test.after(closeBrowser);
+test.after(closeEngine);
 
 // Every node of the tree, flattened.
 function nodes(tree, out = []) {
@@ -31,9 +31,9 @@ test("the live region says what is asked and answered; no box lines or leaders a
   ];
   for (const [what, keys, said] of cases) {
     await withPage(DESKTOP, async (page) => {
-      if (keys) await page.keyboard.type(keys);
+      if (keys) await page.type(keys);
       await waitIdle(page);
-      const all = nodes(await page.accessibility.snapshot({ interestingOnly: false }));
+      const all = nodes(await page.raw.accessibility.snapshot({ interestingOnly: false }));
       const live = all.find((n) => n.role === "status" && n.live === "polite") ||
                    all.find((n) => n.role === "status");
       assert.ok(live, `${what}: a live region`);
