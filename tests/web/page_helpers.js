@@ -140,6 +140,26 @@ function markDocument(page) {
 }
 const sameDocument = (page) => page.evaluate(() => window.__sameDocument === true);
 
+// Waits for a new document in the page (a reload that it made) to draw its
+// first screen, and marks that one.
+async function newDocument(page, what, timeout = 10000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    try {
+      const ready = await page.evaluate(() => window.__sameDocument !== true && !!window.VxPage &&
+        VxPage.stats.frames > 0 && VxPage.idle());
+      if (ready) break;
+    } catch (err) {
+      // between two documents
+    }
+    if (Date.now() > until) {
+      throw new Error(`${what}: not within ${timeout} ms\n${await pageState(page)}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  await markDocument(page);
+}
+
 // A fresh page of its own at the address, once the program waits on its
 // first screen. before(page) runs ahead of the load.
 async function openPage(viewport = DESKTOP, { address = url, before } = {}) {
@@ -169,5 +189,5 @@ async function withPage(viewport, fn, options) {
 module.exports = {
   PALETTE, DESKTOP, PHONE, url, modelScreen, readScreen, rowText, assertScreenIs, pageState,
   waitFor, waitIdle, firstScreen, theEngine, closeEngine, openPage, withPage, markDocument,
-  sameDocument,
+  sameDocument, newDocument,
 };

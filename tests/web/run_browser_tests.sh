@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Runs the browser tests of the web page in one engine: serves the page that
 # `make web` built on the loopback address and drives the system's browser
-# at it: the journeys (journeys/) in any engine, and in Chromium also the
-# tests that need its own protocol (the long run, the screen reader's tree).
+# at it: the journeys (journeys/, engine_test.js).
 # Usage: run_browser_tests.sh WEB_DIR MODEL_SCREEN ARTIFACT_DIR [ENGINE]
 # ENGINE: chromium (the default), firefox or webkit. VX_DEPTH=session runs
-# only each engine's whole session (engine_test.js).
+# only the engine's whole session.
 # Exit 77 (skipped) when there is no page, no such browser or no
 # puppeteer-core to test it with; with CI=true any of those is a failure
 # instead.
@@ -29,13 +28,11 @@ fi
   flock 9
   bash "$here/../../tools/install-deps.sh" browser
 ) 9>"${TMPDIR:-/tmp}/veltranox-browser-deps.lock" || echo "run_browser_tests: the browsers could not be installed"
-tests=("$here/engine_test.js")
 case "$engine" in
   chromium)
     if [ -z "${CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
       skip_missing_tool "no Chromium: 'make test' installs Debian's chromium"
     fi
-    tests+=("$here/lasting_test.js" "$here/screen_reader_test.js")
     ;;
   firefox)
     if [ -z "${FIREFOX:-}" ] && ! command -v firefox-esr >/dev/null 2>&1 &&
@@ -61,5 +58,5 @@ bash "$here/npm_ci.sh" || skip_missing_tool "puppeteer-core could not be install
 
 mkdir -p "$artifacts"
 VX_ENGINE=$engine VX_MODEL=$model VX_ARTIFACTS=$artifacts VX_WEB_DIR=$(cd "$web_dir" && pwd) \
-  bash "$here/with_page_server.sh" "$web_dir" node --test "${tests[@]}"
+  bash "$here/with_page_server.sh" "$web_dir" node --test "$here/engine_test.js"
 echo "screenshots: $artifacts"

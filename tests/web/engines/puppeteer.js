@@ -76,6 +76,14 @@ class PuppeteerPage {
   async windowCount() {
     return (await this.context.pages()).length;
   }
+  // The tree a screen reader is given, every node (Chromium).
+  accessibilityTree() {
+    return this.raw.accessibility.snapshot({ interestingOnly: false });
+  }
+  // The user asks for less motion (Chromium), before the page loads.
+  emulateReducedMotion() {
+    return this.raw.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+  }
   close() {
     return this.context.close();
   }
@@ -158,7 +166,10 @@ module.exports = {
   chromium: () =>
     puppeteerEngine(
       "chromium",
-      { touch: true, touchScroll: true, sendText: true, console: true, audio: true, reducedMotion: true },
+      {
+        touch: true, touchScroll: true, sendText: true, console: true, audio: true,
+        reducedMotion: true, accessibilityTree: true,
+      },
       () => launchChromium(),
     ),
   firefox: () =>
@@ -166,8 +177,10 @@ module.exports = {
       "firefox",
       // Headless, with no sound server, its audio contexts never start; the
       // touches its driver gives do not pan.
-      { touch: true, touchScroll: false, sendText: true, console: true, audio: false,
-        reducedMotion: false },
+      {
+        touch: true, touchScroll: false, sendText: true, console: true, audio: false,
+        reducedMotion: false, accessibilityTree: false,
+      },
       (touch) => launchFirefox(touch),
     ),
 };

@@ -4,8 +4,9 @@
 // a fresh MiniBrowser with nothing kept from the one before.
 // What this driver cannot give: touches (its touch actions arrive as a
 // mouse) and a coarse pointer (Xvfb has no touch screen), the page's console,
-// text that arrives with no key presses, and a window narrower than
-// MiniBrowser's smallest (447 CSS pixels).
+// text that arrives with no key presses, the accessibility tree, a wish for
+// less motion, and a window narrower than MiniBrowser's smallest (447 CSS
+// pixels).
 "use strict";
 const fs = require("fs");
 const net = require("net");
@@ -207,7 +208,7 @@ function webkit() {
     name: "webkit",
     can: {
       touch: false, touchScroll: false, sendText: false, console: false, audio: true,
-      reducedMotion: false,
+      reducedMotion: false, accessibilityTree: false,
     },
     async newPage(viewport) {
       if (!started) started = start();
