@@ -6,16 +6,18 @@
 // so, in an engine whose driver cannot. A new file there is a new journey
 // in every engine.
 // Environment: as page_helpers.js, and VX_DEPTH (session or full, the
-// default).
+// default) or, for one engine, VX_DEPTH_CHROMIUM, VX_DEPTH_FIREFOX or
+// VX_DEPTH_WEBKIT.
 "use strict";
 const test = require("node:test");
 const fs = require("fs");
 const path = require("path");
 const { theEngine, closeEngine } = require("./page_helpers.js");
 
-const depth = process.env.VX_DEPTH || "full";
-if (!["session", "full"].includes(depth)) throw new Error(`VX_DEPTH is ${depth}: session or full`);
 const engine = theEngine();
+const depthVariable = `VX_DEPTH_${engine.name.toUpperCase()}`;
+const depth = process.env[depthVariable] || process.env.VX_DEPTH || "full";
+if (!["session", "full"].includes(depth)) throw new Error(`the depth is ${depth}: session or full`);
 const dir = path.join(__dirname, "journeys");
 
 test.after(closeEngine);
@@ -25,7 +27,7 @@ for (const file of fs.readdirSync(dir).filter((f) => f.endsWith(".js")).sort()) 
     const lacks = (journey.needs || []).filter((what) => !engine.can[what]);
     let skip = false;
     if (depth === "session" && !journey.session) {
-      skip = "not in a session-deep run (VX_DEPTH=full runs it)";
+      skip = `not in a session-deep run (${depthVariable}=full runs it)`;
     } else if (lacks.length) {
       skip = `${engine.name}'s driver cannot give: ${lacks.join(", ")}`;
     }

@@ -3,7 +3,6 @@
 // says what a page offers).
 "use strict";
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
 const { launch: launchChromium } = require("../browser.js");
 const puppeteer = require(path.join(__dirname, "..", "node_modules", "puppeteer-core"));
@@ -125,8 +124,6 @@ function launchFirefox(touch) {
     headless: true,
     protocolTimeout: 60000,
     extraPrefsFirefox: { ...FIREFOX_PREFS, ...(touch ? FIREFOX_TOUCH_PREFS : {}) },
-    // Its profile in the test's scratch space, not the user's.
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "vx-firefox-")),
   });
 }
 

@@ -183,6 +183,10 @@ function webkit() {
   let started = null;
   const children = [];
   const logFile = path.join(process.env.VX_ARTIFACTS || os.tmpdir(), "webkit-driver.log");
+  // Xvfb and the driver go with this process, however it ends.
+  process.on("exit", () => {
+    for (const child of children) child.kill();
+  });
   async function start() {
     const log = fs.openSync(logFile, "w");
     const x = await startXvfb(log);
