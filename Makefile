@@ -145,6 +145,21 @@ bench-web: web
 	@bash tests/web/npm_ci.sh
 	VX_WEB_DIR=$(abspath $(WEB_BUILD)) bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
 
+# The page in each browser engine alone (tests/web/), without the rest of
+# the suite: ENGINES (chromium firefox webkit, the default, or some of them)
+# and VX_DEPTH (full, the default, or session: each engine's whole session,
+# and Chromium's own tests) choose what runs. `make test` runs them too.
+ENGINES ?= chromium firefox webkit
+
+.PHONY: test-browsers
+test-browsers: web
+	@bash tools/install-deps.sh test browser
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELTRANOX_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target model_screen
+	@for e in $(ENGINES); do \
+	  bash tests/web/run_browser_tests.sh $(WEB_BUILD) $(BUILD)/tests/model_screen $(BUILD)/web-artifacts $$e || exit 1; \
+	done
+
 # The icon in every size and form (packaging/icons/), written again by its
 # generator after a change to the drawing (packaging/icon/). The files are
 # committed, so that no build needs the generator; the icons test checks

@@ -1,5 +1,5 @@
 # The web page: its key codes natively, its key map in node, and the page
-# itself in headless Chromium against the model's screens.
+# itself in Chromium, Firefox and WebKit against the model's screens.
 add_vx_test(page_keys_tests SOURCES page_keys_test.cpp LIBS web_backend)
 
 # The model's screen after a run of keys, for the browser tests to compare.
@@ -34,9 +34,12 @@ set(VELTRANOX_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
 if(VELTRANOX_SANITIZE OR VELTRANOX_DEB_ARCH)
   return()
 endif()
-add_test(NAME web_page_browser
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
-                 $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts)
-# Its script skips (77) without Chromium, node or the page, and fails
-# instead where CI=true (tests/missing_tool.sh).
-set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+# The page in each browser engine, a test of its own for each (they run
+# side by side). Its script skips (77) without the browser, node or the
+# page, and fails instead where CI=true (tests/missing_tool.sh).
+foreach(engine chromium firefox webkit)
+  add_test(NAME web_page_${engine}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
+                   $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts ${engine})
+  set_tests_properties(web_page_${engine} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()

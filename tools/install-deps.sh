@@ -36,8 +36,10 @@ for group in "$@"; do
     # The page: emscripten compiles it; its JavaScript tools need acorn
     # from node-acorn (NODE_PATH names the folder).
     web) want+=(cmake make emscripten node-acorn) ;;
-    # The page in a browser (its tests and benchmark): headless Chromium.
-    browser) want+=(chromium) ;;
+    # The page in a browser (its tests and benchmark): headless Chromium and
+    # Firefox ESR, and WebKitGTK's MiniBrowser through WebKitWebDriver under
+    # Xvfb.
+    browser) want+=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb) ;;
     # Another CPU: its cross compiler, qemu-user to run what it builds, the
     # GoogleTest sources to build for it, the host tools the suite uses, and
     # the target's libvterm (static) and C++ runtime (for the package's

@@ -1,10 +1,11 @@
 // What the browser tests share: the model's screens, the page's screen read
-// cell by cell, fresh pages in contexts of their own, and waits that fail
-// with what the page showed and said when their deadline passes.
+// cell by cell, fresh pages of their own in the engine under test (VX_ENGINE:
+// chromium, the default, firefox or webkit; engines/index.js), and waits that
+// fail with what the page showed and said when their deadline passes.
 "use strict";
 const assert = require("node:assert");
 const { execFileSync } = require("child_process");
-const { launch, programWaiting } = require("./browser.js");
+const { engine: openEngine } = require("./engines/index.js");
 
 const url = process.env.VX_URL;
 const model = process.env.VX_MODEL;
@@ -101,81 +102,92 @@ async function pageState(page) {
 // showed and said.
 async function waitFor(page, what, fn, { timeout = 10000, arg } = {}) {
   try {
-    await page.waitForFunction(fn, { timeout, polling: 10 }, arg);
+    await page.waitFor(fn, { timeout, arg });
   } catch (err) {
     throw new Error(`${what}: not within ${timeout} ms (${err.message})\n${await pageState(page)}`);
   }
 }
 
 // The program has drawn its first screen and waits for a key.
-async function firstScreen(page) {
-  try {
-    await programWaiting(page);
-  } catch (err) {
-    throw new Error(`the page's first screen: ${err.message}\n${await pageState(page)}`);
-  }
+function firstScreen(page) {
+  return waitFor(page, "the page's first screen",
+    () => window.VxPage && VxPage.stats.frames > 0 && VxPage.idle(), { timeout: 15000 });
 }
 
 function waitIdle(page, timeout = 10000) {
   return waitFor(page, "the program waiting for a key", () => VxPage.idle(), { timeout });
 }
 
-// Logs of a page: its console and its uncaught errors.
-function listen(page) {
-  page.said = [];
-  page.errors = [];
-  page.on("console", (m) => page.said.push(`${m.type()}: ${m.text()}`));
-  page.on("pageerror", (e) => {
-    page.errors.push(e.message);
-    page.said.push(`error: ${e.message}`);
-  });
+let engine;
+function theEngine() {
+  if (!engine) engine = openEngine(process.env.VX_ENGINE || "chromium");
+  return engine;
+}
+async function closeEngine() {
+  if (engine) await engine.close();
+  engine = undefined;
 }
 
-let browser;
-async function theBrowser() {
-  if (!browser) browser = await launch();
-  return browser;
-}
-async function closeBrowser() {
-  if (browser) await browser.close();
-  browser = undefined;
-}
-
-// A fresh page in a context of its own, with the keys the page saw and
-// whether it kept them from the browser, and the navigations it made.
-async function openPage(viewport = DESKTOP, { address = url, before } = {}) {
-  const context = await (await theBrowser()).createBrowserContext();
-  const page = await context.newPage();
-  listen(page);
-  if (viewport.isMobile) {
-    await page.emulate({ viewport, userAgent: await (await theBrowser()).userAgent() });
-  } else {
-    await page.setViewport(viewport);
-  }
-  if (before) await before(page);
-  await page.evaluateOnNewDocument(() => {
+// Marks the document, and notes each key the page saw and whether it kept
+// it from the browser: for the checks that a key neither navigated nor was
+// left to the browser.
+function markDocument(page) {
+  return page.evaluate(() => {
+    window.__sameDocument = true;
     window.__keys = [];
     window.addEventListener("keydown", (e) => __keys.push([e.key, e.defaultPrevented]));
   });
-  page.navigations = 0;
-  page.on("framenavigated", () => page.navigations++);
-  await page.goto(address);
-  await firstScreen(page);
-  page.navigations = 0;
-  return { context, page };
+}
+const sameDocument = (page) => page.evaluate(() => window.__sameDocument === true);
+
+// Waits for a new document in the page (a reload that it made) to draw its
+// first screen, and marks that one.
+async function newDocument(page, what, timeout = 10000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    try {
+      const ready = await page.evaluate(() => window.__sameDocument !== true && !!window.VxPage &&
+        VxPage.stats.frames > 0 && VxPage.idle());
+      if (ready) break;
+    } catch (err) {
+      // between two documents
+    }
+    if (Date.now() > until) {
+      throw new Error(`${what}: not within ${timeout} ms\n${await pageState(page)}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  await markDocument(page);
 }
 
-// Runs fn on a fresh page and closes its context however it ends.
-async function withPage(viewport, fn, options) {
-  const { context, page } = await openPage(viewport, options);
+// A fresh page of its own at the address, once the program waits on its
+// first screen. before(page) runs ahead of the load.
+async function openPage(viewport = DESKTOP, { address = url, before } = {}) {
+  const page = await theEngine().newPage(viewport);
   try {
-    await fn(page, context);
+    if (before) await before(page);
+    await page.goto(address);
+    await firstScreen(page);
+    await markDocument(page);
+  } catch (err) {
+    await page.close().catch(() => {});
+    throw err;
+  }
+  return page;
+}
+
+// Runs fn on a fresh page and closes it however it ends.
+async function withPage(viewport, fn, options) {
+  const page = await openPage(viewport, options);
+  try {
+    await fn(page);
   } finally {
-    await context.close();
+    await page.close();
   }
 }
 
 module.exports = {
   PALETTE, DESKTOP, PHONE, url, modelScreen, readScreen, rowText, assertScreenIs, pageState,
-  waitFor, waitIdle, firstScreen, listen, theBrowser, closeBrowser, openPage, withPage,
+  waitFor, waitIdle, firstScreen, theEngine, closeEngine, openPage, withPage, markDocument,
+  sameDocument, newDocument,
 };

@@ -18,6 +18,7 @@
   const screenEl = $("screen");
   const keypad = $("keypad");
   const typing = $("typing");
+  const deviceKeysButton = $("device-keys");
   const endedEl = $("ended");
   const restartButton = $("restart");
   const stoppedEl = $("stopped");
@@ -97,25 +98,38 @@
   }
 
   // The bell: a short tone. Browsers allow sound only once the page has had
-  // a key or a tap, so the audio context starts after the first one; it
-  // takes a while to set up, so not in the key's own handler.
+  // a key or a tap, and the strictest count only what is started inside
+  // the handler of that event (not in a timer it sets): the audio context
+  // is made and resumed there, with a silent sample played, which unlocks
+  // it for good.
   let audio = null;
-  let audioPending = false;
   function startAudio() {
-    audioPending = false;
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return;
     try {
       if (!audio) audio = new Ctx();
-      if (audio.state === "suspended") audio.resume();
+      if (audio.state === "suspended") audio.resume().catch(() => {});
     } catch (err) {
       audio = null;
     }
   }
   function unlockAudio() {
-    if ((audio && audio.state === "running") || audioPending) return;
-    audioPending = true;
-    setTimeout(startAudio, 0);
+    if (audio && audio.state === "running") return;
+    startAudio();
+    if (!audio) return;
+    try {
+      const silence = audio.createBufferSource();
+      silence.buffer = audio.createBuffer(1, 1, audio.sampleRate);
+      silence.connect(audio.destination);
+      silence.start();
+    } catch (err) {
+      // the resume alone does it elsewhere
+    }
+  }
+  // The events that count as the user's own (a press, not a touch that
+  // may yet become a scroll); seen first, before the page's own handlers.
+  for (const type of ["keydown", "pointerup", "touchend", "click"]) {
+    document.addEventListener(type, unlockAudio, { capture: true, passive: true });
   }
   function tone() {
     if (!audio) startAudio();
@@ -368,7 +382,6 @@
   // Keys from the keyboard. The program's keys (F1, F5 and F10 among them)
   // are kept from the browser; its own shortcuts pass.
   document.addEventListener("keydown", (e) => {
-    unlockAudio();
     if (stopped) return;
     if (e.isComposing || e.keyCode === 229) return;  // the typing field reads those
     const code = VxKeymap.keyCode(e);
@@ -382,6 +395,13 @@
       return;
     }
     if (code === null) return;
+    // A character typed into the field that holds the device's keyboard
+    // comes to the page as that field's input, as the same text typed
+    // there without key presses does; there a decimal comma is the point
+    // it stands for. (A phone's keyboard sends its keys to that field
+    // alone; a keyboard's keys reach the screen, and a comma there stays a
+    // comma.)
+    if (e.target === typing && code >= 32) return;
     e.preventDefault();
     push(code, e.timeStamp);
   });
@@ -397,28 +417,46 @@
   // device's keyboard, if it is up) where it is.
   keypad.addEventListener("pointerdown", (e) => {
     if (e.target.closest("button")) e.preventDefault();
-    unlockAudio();
   });
   keypad.addEventListener("click", (e) => {
     const button = e.target.closest("button");
-    if (button) push(Number(button.dataset.code), e.timeStamp);
+    if (button === deviceKeysButton) {
+      toggleDeviceKeyboard();
+    } else if (button) {
+      push(Number(button.dataset.code), e.timeStamp);
+    }
   });
 
-  // A tap on the screen: where the program waits for any key, that key;
-  // in a field it brings up the device's keyboard, set for numbers.
+  // A tap on the screen: where the program waits for any key, that key.
+  // It leaves the device's keyboard as it is, up or down.
   let lastPointer = "mouse";
   screenEl.addEventListener("pointerdown", (e) => {
     lastPointer = e.pointerType;
-    unlockAudio();
+    if (document.activeElement === typing) e.preventDefault();
   });
   screenEl.addEventListener("click", (e) => {
-    if (lastPointer === "mouse") return;
-    if (waitsForAnyKey()) {
-      push(13, e.timeStamp);
+    if (lastPointer !== "mouse" && waitsForAnyKey()) push(13, e.timeStamp);
+  });
+
+  // On a touch screen the keypad is the way to type, and the device's own
+  // keyboard, which would cover it, comes up only when asked for with the
+  // keypad's keyboard key (within the tap, as phones require) and goes with
+  // the same key. While it is up, the keypad shrinks to that key and Enter,
+  // under the screen, where the device's keyboard leaves them in view (a
+  // phone's decimal keyboard has no Enter of its own).
+  function toggleDeviceKeyboard() {
+    if (document.activeElement === typing) {
+      typing.blur();
     } else if (!ended && !stopped) {
       typing.focus({ preventScroll: true });
     }
-  });
+  }
+  function deviceKeyboardShown(up) {
+    vx.classList.toggle("typing", up);
+    deviceKeysButton.setAttribute("aria-pressed", String(up));
+  }
+  typing.addEventListener("focus", () => deviceKeyboardShown(true));
+  typing.addEventListener("blur", () => deviceKeyboardShown(false));
   typing.addEventListener("beforeinput", (e) => {
     const named = {
       deleteContentBackward: 8,
@@ -432,8 +470,9 @@
     }
   });
   // The device's keyboard is a decimal one: its separator key types the
-  // locale's mark ("3,73" where a comma is the decimal mark), which the
-  // fields read as the point it stands for.
+  // locale's mark ("3,73" where a comma is the decimal mark), whether it
+  // comes as text or as key presses, which the fields read as the point it
+  // stands for.
   // (The locale's mark is looked up at the first text: the number formats
   // take a while to load, and not before the first screen.)
   let separators = null;
@@ -514,9 +553,20 @@
     vx.style.setProperty("--keypad-width", keypadWidth + "px");
     // Rows on whole device pixels, so that no seam shows between them.
     const dpr = window.devicePixelRatio || 1;
-    const row = Math.max(1, Math.floor(height * size * dpr)) / dpr;
-    screenEl.style.setProperty("--fs", size.toFixed(3) + "px");
-    screenEl.style.setProperty("--row", row.toFixed(4) + "px");
+    const setSize = () => {
+      const row = Math.max(1, Math.floor(height * size * dpr)) / dpr;
+      screenEl.style.setProperty("--fs", size.toFixed(3) + "px");
+      screenEl.style.setProperty("--row", row.toFixed(4) + "px");
+    };
+    setSize();
+    // Some engines round the glyphs' advance at the size set, so a screen
+    // fitted to the room can come out a fraction of a pixel wider than it:
+    // then a shade smaller.
+    const drawn = screenEl.getBoundingClientRect().width;
+    if (!zoom && drawn > roomW) {
+      size *= roomW / drawn - 0.001;
+      setSize();
+    }
     if (zoom && !wasZoomed) followCursor();
   }
   fit();
