@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "calc/screen_parts.h"
-#include "console/extended.h"
-#include "console/number_format.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_format.h"
 
 namespace vx {
 

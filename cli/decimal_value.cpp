@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/number_exact.h"
+#include "console/numbers/number_exact.h"
 
 namespace vx::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "console/number_format.h"
+#include "console/numbers/number_format.h"
 
 namespace vx::cli {
 

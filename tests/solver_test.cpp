@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/solver.h"
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 #include "tests/console_fixture.h"
 
 namespace vx::test {

@@ -1,14 +1,14 @@
 // Exact decimal digits of doubles and nearest doubles of decimal digits, with
 // a small unsigned big-integer type. Sizes stay below about 5,000 bits:
 // nearest_double bounds the exponent, and its callers the digit count.
-#include "console/number_exact.h"
+#include "console/numbers/number_exact.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
 
-#include "console/bit_cast.h"
+#include "console/numbers/bit_cast.h"
 
 namespace vx::exact {
 namespace {

@@ -1,13 +1,12 @@
-// number_text, format_picture and put_number, laid out from the exact
-// decimal digits in number_exact.
-#include "console/number_format.h"
+// number_text and format_picture, laid out from the exact decimal digits in
+// number_exact.
+#include "console/numbers/number_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "console/console.h"
-#include "console/number_exact.h"
+#include "console/numbers/number_exact.h"
 
 namespace vx {
 namespace {
@@ -152,10 +151,6 @@ std::string format_picture(double value, std::string_view picture) {
   out += format_field(value, *p);
   out += picture.substr(p->end);
   return out;
-}
-
-void put_number(Console& con, double value) {
-  con.put_text(number_text(value) + " ");
 }
 
 }  // namespace vx

@@ -1,12 +1,12 @@
 // parse_number: the number at the start of a field's text, with its type
 // mark, converted to the nearest double.
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "console/number_exact.h"
+#include "console/numbers/number_exact.h"
 
 namespace vx {
 namespace {
