@@ -18,9 +18,6 @@ namespace {
 
 using namespace cli;
 
-// Kilometres per hour in one mile per hour: 1.609344, exactly.
-constexpr Ratio kKmhPerMph{25146, 15625};
-
 std::size_t index(Quantity q) {
   return static_cast<std::size_t>(q);
 }
@@ -41,7 +38,7 @@ double solve(const Request& req, const std::array<AxisValue, 5>& values) {
 // The unknown in the unit it is shown in: km/h when --kmh names it.
 std::optional<double> shown_result(const Request& req, double solved) {
   if (req.unknown == Quantity::MPH && req.speed_in_kmh) {
-    return nearest_double(decimal_of_double(solved), kKmhPerMph);
+    return nearest_double(Decimal::of_double(solved) * kKilometresPerMile);
   }
   return solved;
 }
