@@ -10,26 +10,6 @@
 
 namespace vx {
 
-double& CalcState::entered(Quantity q) {
-  switch (q) {
-    case Quantity::AXLE:
-      return axle_ratio;
-    case Quantity::RPM:
-      return engine_rpm;
-    case Quantity::MPH:
-      return road_speed;
-    case Quantity::TIRE:
-      return tire_diameter;
-    case Quantity::OVERDRIVE:
-      break;
-  }
-  return overdrive_ratio;
-}
-
-double CalcState::entered(Quantity q) const {
-  return const_cast<CalcState&>(*this).entered(q);
-}
-
 std::optional<Quantity> find_unknown(const CalcState& state) {
   std::optional<Quantity> unknown;
   for (Quantity q : kQuantities) {
