@@ -23,4 +23,10 @@ double CalcState::entered(Quantity q) const {
   return const_cast<CalcState&>(*this).entered(q);
 }
 
+QuantityValues CalcState::entered_values() const {
+  QuantityValues v;
+  for (Quantity q : kQuantities) v[q] = entered(q);
+  return v;
+}
+
 }  // namespace vx

@@ -29,10 +29,9 @@ const char* column_name(Quantity q, bool speed_in_kmh) {
 
 // The unknown from the four solver values, as the screen's solver computes it.
 double solve(const Request& req, const std::array<AxisValue, 5>& values) {
-  CalcState state;
-  for (Quantity q : kQuantities) state.entered(q) = values[index(q)].solver;
-  state.entered(req.unknown) = 0.0;
-  return compute_unknown(req.unknown, state);
+  QuantityValues entered;
+  for (Quantity q : kQuantities) entered[q] = values[index(q)].solver;
+  return compute_unknown(req.unknown, entered);
 }
 
 // The unknown in the unit it is shown in: km/h when --kmh names it.
