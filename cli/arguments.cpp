@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/usage_error.h"
+#include "cli/errors.h"
+#include "cli/quoted_text.h"
 
 namespace vx::cli {
 namespace {
@@ -42,7 +43,7 @@ const Option* find_option(std::string_view name) {
 }
 
 [[noreturn]] void fail(const std::string& message) {
-  throw UsageError{message};
+  throw BadArguments{message};
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "cli/errors.h"
+#include "cli/quoted_text.h"
 #include "cli/tire_size.h"
-#include "cli/usage_error.h"
 
 namespace vx::cli {
 namespace {
@@ -31,7 +32,7 @@ class AxisReader {
         max_values_(max_values) {}
 
   [[noreturn]] void fail(const std::string& what, std::string_view text) const {
-    throw UsageError{std::string(option_) + ": " + what + ": " + quoted(std::string(text))};
+    throw BadArguments{std::string(option_) + ": " + what + ": " + quoted(std::string(text))};
   }
 
   // A value as given, with its ratios.

@@ -53,7 +53,7 @@ struct Axis {
 // from its plain numbers to the solver's unit (km/h to miles per hour, say),
 // and `shown_as_given` keeps them in their own unit for showing. At most
 // `max_values` values (the rows a table may have); more is an error.
-// Throws UsageError.
+// Throws BadArguments.
 Axis read_axis(std::string_view option, std::string_view text, ValueKind kind, const Ratio& unit,
                bool shown_as_given, std::int64_t max_values);
 

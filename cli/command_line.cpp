@@ -9,8 +9,8 @@
 #include "calc/build_settings.h"
 #include "calc/solver.h"
 #include "cli/arguments.h"
+#include "cli/errors.h"
 #include "cli/number_texts.h"
-#include "cli/usage_error.h"
 #include "cli/usage_text.h"
 
 namespace vx {
@@ -50,9 +50,8 @@ std::optional<double> shown_result(const Request& req, double solved) {
     inputs += (inputs.empty() ? "" : ", ") + std::string(column_name(q, req.speed_in_kmh)) + "=" +
               shortest_text(values[index(q)].shown);
   }
-  throw UsageError{
-      std::string(column_name(req.unknown, req.speed_in_kmh)) + " " + what + " (" + inputs + ")",
-      kCannotCompute};
+  throw CannotComplete{std::string(column_name(req.unknown, req.speed_in_kmh)) + " " + what + " (" +
+                       inputs + ")"};
 }
 
 // The unknown's magnitude only grows or only shrinks with each entry's (every
@@ -123,8 +122,15 @@ int write_rows(const Request& req, std::ostream& out, StreamNewlines newlines) {
       if (!cursors[index(*q)]->advance()) break;
     }
   }
-  if (!writer.finish()) throw UsageError{"cannot write the output", kCannotCompute};
+  if (!writer.finish()) throw CannotComplete{"cannot write the output"};
   return 0;
+}
+
+// The one line on standard error, and the status that goes with it.
+int report(std::ostream& err, const std::string& message, int status) {
+  err << "veltranox: " << message << '\n';
+  err.flush();
+  return status;
 }
 
 }  // namespace
@@ -144,12 +150,12 @@ int run_command_line(int argc, const char* const* argv, std::ostream& out, std::
         return write_rows(req, out, newlines);
     }
     out.flush();
-    if (!out.good()) throw UsageError{"cannot write the output", kCannotCompute};
+    if (!out.good()) throw CannotComplete{"cannot write the output"};
     return 0;
-  } catch (const UsageError& e) {
-    err << "veltranox: " << e.message << '\n';
-    err.flush();
-    return e.status;
+  } catch (const BadArguments& e) {
+    return report(err, e.message, kBadArgumentsStatus);
+  } catch (const CannotComplete& e) {
+    return report(err, e.message, kCannotCompleteStatus);
   }
 }
 
