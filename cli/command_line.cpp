@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/build_settings.h"
 #include "calc/solver.h"
@@ -26,6 +27,10 @@ const char* column_name(Quantity q, bool speed_in_kmh) {
   constexpr const char* kNames[] = {"axle", "rpm", "mph", "tire", "overdrive"};
   return q == Quantity::MPH && speed_in_kmh ? "kmh" : kNames[index(q)];
 }
+
+// The decimals of each quantity in the aligned text: those of the screen's
+// result lines.
+constexpr int kReadingDecimals[] = {2, 0, 1, 1, 3};
 
 // The unknown from the four solver values, as the screen's solver computes it.
 double solve(const Request& req, const std::array<AxisValue, 5>& values) {
@@ -85,23 +90,25 @@ double check_every_row_solves(const Request& req) {
 
 int write_rows(const Request& req, std::ostream& out, StreamNewlines newlines) {
   const double widest_result = check_every_row_solves(req);
+  // A column per quantity, in Quantity order.
   std::array<std::optional<AxisCursor>, 5> cursors;
-  std::array<double, 5> widest{};
-  std::array<bool, 5> negative{};
+  std::vector<Column> columns;
   bool any_negative = false;
   for (Quantity q : kQuantities) {
+    Column& column = columns.emplace_back();
+    column.name = column_name(q, req.speed_in_kmh);
+    column.decimals = kReadingDecimals[index(q)];
     if (q == req.unknown) continue;
     const Axis& axis = req.axes[index(q)];
     cursors[index(q)].emplace(axis);
-    widest[index(q)] = std::fabs(axis.largest.shown);
-    negative[index(q)] = axis.has_negative;
+    column.widest = std::fabs(axis.largest.shown);
+    column.negative = axis.has_negative;
     any_negative = any_negative || axis.has_negative;
   }
-  widest[index(req.unknown)] = widest_result;
-  negative[index(req.unknown)] = any_negative;
+  columns[index(req.unknown)].widest = widest_result;
+  columns[index(req.unknown)].negative = any_negative;
 
-  TableWriter writer(out, req.form, newlines, req.speed_in_kmh, widest, negative);
-  if (req.form != OutputForm::VALUE) writer.header();
+  TableWriter writer(out, req.form, newlines, std::move(columns), index(req.unknown));
   for (std::int64_t row = 0; row < req.rows && writer.good(); ++row) {
     std::array<AxisValue, 5> values{};
     for (Quantity q : kQuantities) {
@@ -109,10 +116,6 @@ int write_rows(const Request& req, std::ostream& out, StreamNewlines newlines) {
     }
     // Checked above: every row solves.
     const double result = shown_result(req, solve(req, values)).value_or(0);
-    if (req.form == OutputForm::VALUE) {
-      out << shortest_text(result) << '\n';
-      break;
-    }
     std::array<double, 5> shown{};
     for (Quantity q : kQuantities) shown[index(q)] = values[index(q)].shown;
     shown[index(req.unknown)] = result;
