@@ -225,6 +225,40 @@ TEST(CommandLineTable, AlignedTextIsRoundedAsTheScreenRoundsItsResults) {
             "axle,rpm,mph,tire,overdrive\r\n");
 }
 
+// Where each field of a line ends: the columns are right-aligned.
+std::vector<std::size_t> field_ends(const std::string& line) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ' ' && (i + 1 == line.size() || line[i + 1] == ' ')) ends.push_back(i);
+  }
+  return ends;
+}
+
+TEST(CommandLineTable, EveryLineOfTheAlignedTextLinesUpWithTheHeader) {
+  for (const char* args : {
+           // The value nearest 0 is inside the range and gives the widest result.
+           "--rpm 2000 --tire 28 --mph -10.5:10.5:1",
+           "--axle 3.73 --rpm 2000 --mph -10.5:10.5:1",
+           // Results on both sides of 10^14, where the text takes an exponent.
+           "--axle 3.73 --tire 28 --mph 1e12,1e13,3e13",
+           "--axle -12.5:7.5:1 --rpm 9e-14 --mph 5.66 --overdrive -6e9,-28",
+           // Exponents of two digits and of three.
+           "--axle 3.73 --tire 28 --mph 1e90,1e100,-1e99",
+       }) {
+    const CliRun r = run_cli(args);
+    ASSERT_EQ(r.status, 0) << args << ": " << r.err;
+    std::istringstream lines(r.out);
+    std::string header;
+    std::getline(lines, header);
+    const std::vector<std::size_t> ends = field_ends(header);
+    ASSERT_EQ(ends.size(), 5u) << header;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.size(), header.size()) << args << "\n" << header << "\n" << line;
+      EXPECT_EQ(field_ends(line), ends) << args << "\n" << header << "\n" << line;
+    }
+  }
+}
+
 TEST(CommandLineTable, WhereTheStreamAddsCarriageReturnsCsvLeavesThemOut) {
   const std::string args = "--axle 3.73 --mph 30,40 --tire 28";
   EXPECT_EQ(run_cli(args + " --csv", StreamNewlines::ADDS_CR).out.find('\r'), std::string::npos);
