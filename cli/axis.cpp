@@ -195,8 +195,10 @@ void AxisCursor::load() {
   // Checked when the axis was read: every value converts.
   current_ = current_ + s.step;
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  value_ = {nearest_double(current_, s.to_solver).value_or(kInf),
-            nearest_double(current_, s.to_shown).value_or(kInf)};
+  value_.solver = nearest_double(current_, s.to_solver).value_or(kInf);
+  // Most values are shown in the unit the solver takes.
+  value_.shown = s.to_shown == s.to_solver ? value_.solver
+                                           : nearest_double(current_, s.to_shown).value_or(kInf);
 }
 
 }  // namespace vx::cli
