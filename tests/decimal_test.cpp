@@ -6,6 +6,8 @@
 // construction.
 #include "console/numbers/decimal.h"
 
+#include "console/numbers/natural.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -120,6 +122,49 @@ TEST(Decimal, TheExactValueOfADouble) {
   EXPECT_EQ(smallest.first_power(), -324);
   EXPECT_EQ(smallest.digits().size(), 751u);
   EXPECT_EQ(smallest.digits().substr(0, 6), "494065");
+}
+
+// The division under every quotient: quotient and remainder, rebuilt as
+// decimals, give back the dividend.
+TEST(Natural, LongDivisionGivesQuotientAndRemainder) {
+  struct Case {
+    const char* num;
+    const char* den;
+    std::uint64_t q;
+    const char* rem;
+  } cases[] = {
+      // Words of 2^32 chosen so that a quotient word's first estimate is two
+      // too large, and so that only adding the divisor back corrects it.
+      {"170141183420855150474555134919112130560", "39614081257132168796771975169", 4294967294,
+       "39614081257132168792477007874"},
+      {"170141183460469231750134047781003722752", "39614081257132168801066942463", 4294967295,
+       "39614081257132168796771975167"},
+      {"12", "1000000000000000000000", 0, "12"},
+  };
+  for (const Case& c : cases) {
+    detail::Natural n = detail::Natural::of_digits(c.num);
+    EXPECT_EQ(detail::divide_below_2_64(n, detail::Natural::of_digits(c.den)), c.q) << c.num;
+    EXPECT_EQ(n.to_decimal(), c.rem) << c.num;
+  }
+  std::mt19937_64 rng(1270);
+  std::uniform_int_distribution<int> length(1, 45), digit(0, 9);
+  std::uniform_int_distribution<std::uint64_t> word;
+  auto digits_of = [](const Decimal& x) {
+    return x.is_zero() ? std::string("0") : x.digits() + std::string(x.last_power(), '0');
+  };
+  for (int i = 0; i < 5000; ++i) {
+    std::string den = "1", rem = "0";
+    for (int k = length(rng); k > 0; --k) den += static_cast<char>('0' + digit(rng));
+    // A remainder below the divisor: fewer digits.
+    for (std::size_t k = word(rng) % den.size(); k > 0; --k) {
+      rem += static_cast<char>('0' + digit(rng));
+    }
+    const std::uint64_t q = word(rng) >> (word(rng) % 64);
+    const Decimal num = Decimal(false, den, 0) * Decimal(q) + Decimal(false, rem, 0);
+    detail::Natural n = detail::Natural::of_digits(digits_of(num));
+    ASSERT_EQ(detail::divide_below_2_64(n, detail::Natural::of_digits(den)), q) << den;
+    ASSERT_EQ(n.to_decimal(), digits_of(Decimal(false, rem, 0))) << den;
+  }
 }
 
 // The double nearest to n / d, by the hardware, where n and d are integers

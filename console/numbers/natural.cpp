@@ -135,6 +135,7 @@ void Natural::trim() {
 }
 
 std::uint64_t divide_below_2_64(Natural& num, Natural den) {
+  if (compare(num, den) < 0) return 0;
   if (den.is_small()) {
     // One word: a single pass, the common case of a power of ten or a
     // small ratio's denominator.
@@ -143,17 +144,69 @@ std::uint64_t divide_below_2_64(Natural& num, Natural den) {
     num = Natural(rem);
     return q;
   }
-  // Bit by bit, from the highest bit the quotient can have.
-  constexpr int kTop = 63;
-  den.shift_left(kTop);
-  std::uint64_t q = 0;
-  for (int i = kTop; i >= 0; --i) {
-    if (compare(num, den) >= 0) {
-      num.subtract(den);
-      q |= std::uint64_t{1} << i;
+  // Knuth's long division (The Art of Computer Programming, 4.3.1,
+  // algorithm D), one 32-bit quotient word per step. Both are first shifted
+  // so that the divisor's top bit is set, which makes each estimated
+  // quotient word at most two too large.
+  const std::vector<std::uint32_t>& u = num.w_;
+  const std::vector<std::uint32_t>& v = den.w_;
+  const std::size_t n = v.size();
+  const std::size_t m = u.size() - n;
+  const int s = std::countl_zero(v.back());
+  const auto shifted = [s](const std::vector<std::uint32_t>& x, std::size_t size) {
+    std::vector<std::uint32_t> out(size, 0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      out[i] |= x[i] << s;
+      if (s != 0 && i + 1 < size) out[i + 1] = x[i] >> (32 - s);
     }
-    den.shift_right_one();
+    return out;
+  };
+  const std::vector<std::uint32_t> vn = shifted(v, n);
+  std::vector<std::uint32_t> un = shifted(u, u.size() + 1);
+  constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+  std::uint64_t q = 0;
+  for (std::size_t j = m + 1; j-- > 0;) {
+    const std::uint64_t top = std::uint64_t{un[j + n]} << 32 | un[j + n - 1];
+    std::uint64_t qhat = top / vn[n - 1];
+    std::uint64_t rhat = top % vn[n - 1];
+    // qhat < kBase is tested first, so that the product cannot overflow.
+    while (qhat >= kBase || qhat * vn[n - 2] > (rhat << 32 | un[j + n - 2])) {
+      --qhat;
+      rhat += vn[n - 1];
+      if (rhat >= kBase) break;
+    }
+    // un[j .. j+n] -= qhat * vn.
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t p = qhat * vn[i];
+      const std::int64_t t =
+          std::int64_t{un[i + j]} - borrow - static_cast<std::int64_t>(p & 0xFFFFFFFFu);
+      un[i + j] = static_cast<std::uint32_t>(t);
+      borrow = static_cast<std::int64_t>(p >> 32) - (t >> 32);
+    }
+    const std::int64_t t = std::int64_t{un[j + n]} - borrow;
+    un[j + n] = static_cast<std::uint32_t>(t);
+    if (t < 0) {
+      // One too large after all (rare): add the divisor back.
+      --qhat;
+      std::uint64_t carry = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t sum = std::uint64_t{un[i + j]} + vn[i] + carry;
+        un[i + j] = static_cast<std::uint32_t>(sum);
+        carry = sum >> 32;
+      }
+      un[j + n] = static_cast<std::uint32_t>(un[j + n] + carry);
+    }
+    // Quotient words above the second are zero.
+    if (j < 2) q |= qhat << (32 * j);
   }
+  // The remainder is what is left, shifted back.
+  num.w_.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    num.w_[i] = un[i] >> s;
+    if (s != 0) num.w_[i] |= un[i + 1] << (32 - s);
+  }
+  num.trim();
   return q;
 }
 

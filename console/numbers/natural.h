@@ -41,14 +41,15 @@ class Natural {
   std::string to_decimal() const;
 
   friend int compare(const Natural& a, const Natural& b);
+  friend std::uint64_t divide_below_2_64(Natural& num, Natural den);
 
  private:
   void trim();
   std::vector<std::uint32_t> w_;
 };
 
-// floor(num / den) for a quotient known to be below 2^64; the remainder is
-// left in num.
+// floor(num / den) (den not zero) for a quotient known to be below 2^64;
+// the remainder is left in num.
 std::uint64_t divide_below_2_64(Natural& num, Natural den);
 
 }  // namespace vx::detail
