@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace vx {
 
@@ -21,6 +22,15 @@ inline constexpr double FT_PER_MIN_PER_MPH = 88.0;
 inline constexpr double PI_OVER_12 = static_cast<double>(0.2618f);
 static_assert(PI_OVER_12 == 0.26179999113082886);
 
+// One value per quantity, indexed by Quantity: the five values a solve
+// starts from, wherever they come from (the screen's fields, the command line).
+struct QuantityValues {
+  std::array<double, 5> values{};
+
+  double& operator[](Quantity q) { return values[static_cast<std::size_t>(q)]; }
+  double operator[](Quantity q) const { return values[static_cast<std::size_t>(q)]; }
+};
+
 // One instance for the whole run. Exactly zero marks the unknown.
 struct CalcState {
   double axle_ratio = 0.0;          // the x of x to 1
@@ -32,6 +42,7 @@ struct CalcState {
 
   double& entered(Quantity q);
   double entered(Quantity q) const;
+  QuantityValues entered_values() const;
   double& result(Quantity q) { return results[static_cast<int>(q)]; }
   double result(Quantity q) const { return results[static_cast<int>(q)]; }
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "calc/screen_parts.h"
-#include "console/number_format.h"
+#include "console/put_number.h"
 #include "input5/numeric_field.h"
 
 namespace vx {

@@ -5,30 +5,10 @@
 #include <string_view>
 
 #include "calc/screen_parts.h"
-#include "console/extended.h"
-#include "console/number_format.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_format.h"
 
 namespace vx {
-
-double& CalcState::entered(Quantity q) {
-  switch (q) {
-    case Quantity::AXLE:
-      return axle_ratio;
-    case Quantity::RPM:
-      return engine_rpm;
-    case Quantity::MPH:
-      return road_speed;
-    case Quantity::TIRE:
-      return tire_diameter;
-    case Quantity::OVERDRIVE:
-      break;
-  }
-  return overdrive_ratio;
-}
-
-double CalcState::entered(Quantity q) const {
-  return const_cast<CalcState&>(*this).entered(q);
-}
 
 std::optional<Quantity> find_unknown(const CalcState& state) {
   std::optional<Quantity> unknown;
@@ -40,13 +20,13 @@ std::optional<Quantity> find_unknown(const CalcState& state) {
   return unknown;
 }
 
-double compute_unknown(Quantity q, const CalcState& state) {
+double compute_unknown(Quantity q, const QuantityValues& entered) {
   // The 80-bit extended format in software, the same bits on every CPU
   // whatever its long double is. Each operation rounds once, innermost first.
   using X = Extended;
-  const X a = X::from_double(state.axle_ratio), r = X::from_double(state.engine_rpm),
-          m = X::from_double(state.road_speed), t = X::from_double(state.tire_diameter),
-          o = X::from_double(state.overdrive_ratio);
+  const X a = X::from_double(entered[Quantity::AXLE]), r = X::from_double(entered[Quantity::RPM]),
+          m = X::from_double(entered[Quantity::MPH]), t = X::from_double(entered[Quantity::TIRE]),
+          o = X::from_double(entered[Quantity::OVERDRIVE]);
   const X k = X::from_double(PI_OVER_12), ft = X::from_double(FT_PER_MIN_PER_MPH);
   X v;
   switch (q) {
@@ -67,6 +47,10 @@ double compute_unknown(Quantity q, const CalcState& state) {
       break;
   }
   return v.to_double();
+}
+
+double compute_unknown(Quantity q, const CalcState& state) {
+  return compute_unknown(q, state.entered_values());
 }
 
 namespace {

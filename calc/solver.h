@@ -13,10 +13,13 @@ namespace vx {
 // included); nothing when none or several do.
 std::optional<Quantity> find_unknown(const CalcState& state);
 
-// The value of q from the other four entered values, which must be non-zero.
-// Worked in 80-bit extended precision, each operation in a fixed order, and
-// rounded to double once at the end. May be infinite when the entries are
-// far outside any real drivetrain.
+// The value of q from the other four values, which must be non-zero (the
+// value at q itself is not used). Worked in 80-bit extended precision, each
+// operation in a fixed order, and rounded to double once at the end. May be
+// infinite, or zero, when the entries are far outside any real drivetrain.
+double compute_unknown(Quantity q, const QuantityValues& entered);
+
+// The same from the state's entered values.
 double compute_unknown(Quantity q, const CalcState& state);
 
 // Solves and shows the result line (row 16) and the continue prompt (row 20),

@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/usage_error.h"
+#include "cli/errors.h"
+#include "cli/quoted_text.h"
 
 namespace vx::cli {
 namespace {
-
-// Miles per hour in one kilometre per hour: 1 / 1.609344, exactly.
-constexpr Ratio kMphPerKmh{15625, 25146};
 
 enum class Flag { NONE, CSV, JSON, HELP, VERSION };
 
@@ -45,7 +43,7 @@ const Option* find_option(std::string_view name) {
 }
 
 [[noreturn]] void fail(const std::string& message) {
-  throw UsageError{message};
+  throw BadArguments{message};
 }
 
 }  // namespace
@@ -121,9 +119,11 @@ Request read_arguments(int argc, const char* const* argv) {
     given_as[k] = name_text;
     const bool kmh = name == "--kmh";
     if (q == Quantity::MPH) req.speed_in_kmh = kmh;
+    // Miles per hour in one kilometre per hour: 1 / 1.609344.
+    const Ratio unit{Decimal(1), kmh ? kKilometresPerMile : Decimal(1)};
     req.axes[k] =
-        read_axis(name_text, text, q == Quantity::TIRE ? ValueKind::TIRE : ValueKind::PLAIN,
-                  kmh ? kMphPerKmh : Ratio{}, kmh, kMaxRows);
+        read_axis(name_text, text, q == Quantity::TIRE ? ValueKind::TIRE : ValueKind::PLAIN, unit,
+                  kmh, kMaxRows);
     req.order.push_back(q);
   }
 

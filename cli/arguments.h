@@ -35,7 +35,7 @@ struct Request {
   std::int64_t rows = 1;
 };
 
-// argv[1] to argv[argc - 1]. Throws UsageError.
+// argv[1] to argv[argc - 1]. Throws BadArguments.
 Request read_arguments(int argc, const char* const* argv);
 
 // The option that names a quantity in messages (--kmh for the speed when

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "cli/errors.h"
+#include "cli/quoted_text.h"
 #include "cli/tire_size.h"
-#include "cli/usage_error.h"
 
 namespace vx::cli {
 namespace {
@@ -22,7 +23,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 class AxisReader {
  public:
-  AxisReader(std::string_view option, ValueKind kind, Ratio unit, bool shown_as_given,
+  AxisReader(std::string_view option, ValueKind kind, const Ratio& unit, bool shown_as_given,
              std::int64_t max_values)
       : option_(option),
         kind_(kind),
@@ -31,7 +32,7 @@ class AxisReader {
         max_values_(max_values) {}
 
   [[noreturn]] void fail(const std::string& what, std::string_view text) const {
-    throw UsageError{std::string(option_) + ": " + what + ": " + quoted(std::string(text))};
+    throw BadArguments{std::string(option_) + ": " + what + ": " + quoted(std::string(text))};
   }
 
   // A value as given, with its ratios.
@@ -43,7 +44,7 @@ class AxisReader {
       s.from = length->value;
       s.to_solver = s.to_shown = length->to_inches;
     } else {
-      const std::optional<DecimalValue> v = read_plain_decimal(item);
+      const std::optional<Decimal> v = Decimal::read(item);
       if (!v) fail("not a number", item);
       s.from = *v;
       s.to_solver = unit_;
@@ -55,7 +56,7 @@ class AxisReader {
   // The value in both units. A number beyond the double range, or one not
   // zero that would read as zero, is refused: it would be solved as some
   // other number.
-  AxisValue value_of(const DecimalValue& v, const Segment& s, std::string_view item) const {
+  AxisValue value_of(const Decimal& v, const Segment& s, std::string_view item) const {
     const std::optional<double> solver = nearest_double(v, s.to_solver);
     const std::optional<double> shown = nearest_double(v, s.to_shown);
     if (!solver || !shown || (!v.is_zero() && (*solver == 0 || *shown == 0))) {
@@ -65,7 +66,7 @@ class AxisReader {
   }
 
   // FROM:TO:STEP; `end` gets TO.
-  Segment range(std::string_view item, DecimalValue& end) const {
+  Segment range(std::string_view item, Decimal& end) const {
     const std::vector<std::string_view> parts = split(item, ':');
     if (parts.size() != 3) fail("a range is FROM:TO:STEP", item);
     Segment s[3];
@@ -75,7 +76,7 @@ class AxisReader {
         if (!length) fail("not a length in inches or millimetres", parts[i]);
         s[i].from = length->value;
         s[i].to_solver = s[i].to_shown = length->to_inches;
-        if (s[i].to_solver.den != s[0].to_solver.den) fail("a range takes one unit", item);
+        if (s[i].to_solver != s[0].to_solver) fail("a range takes one unit", item);
       } else {
         s[i] = single(parts[i]);
       }
@@ -83,18 +84,18 @@ class AxisReader {
     }
     Segment r = s[0];
     r.step = s[2].from;
-    if (r.step.is_zero() || r.step.negative) fail("the step must be above 0", item);
-    if (compare(s[1].from, r.from) < 0) fail("the range runs the wrong way", item);
+    if (r.step.is_zero() || r.step.is_negative()) fail("the step must be above 0", item);
+    if (s[1].from < r.from) fail("the range runs the wrong way", item);
     end = s[1].from;
     return r;
   }
 
-  void add(Axis& axis, Segment s, const DecimalValue& end, std::string_view item) const {
+  void add(Axis& axis, Segment s, const Decimal& end, std::string_view item) const {
     // Every value of a range once: how many there are, none of them zero,
     // and the one nearest zero, which is not an end when the range crosses it.
-    DecimalValue nearest_zero = s.from, last = s.from;
+    Decimal nearest_zero = s.from, last = s.from;
     s.count = 0;
-    for (DecimalValue v = s.from; compare(v, end) <= 0; v = v + s.step) {
+    for (Decimal v = s.from; v <= end; v = v + s.step) {
       if (v.is_zero()) fail("0 in a list or range (the unknown is 0 alone)", item);
       if (compare_magnitude(v, nearest_zero) < 0) nearest_zero = v;
       last = v;
@@ -105,7 +106,7 @@ class AxisReader {
     }
     s.first = value_of(s.from, s, item);
     bool first = axis.count == 0;
-    for (const DecimalValue* v : {&s.from, &last, &nearest_zero}) {
+    for (const Decimal* v : {&s.from, &last, &nearest_zero}) {
       const AxisValue value = value_of(*v, s, item);
       if (first || std::fabs(value.solver) < std::fabs(axis.smallest.solver)) axis.smallest = value;
       if (first || std::fabs(value.solver) > std::fabs(axis.largest.solver)) axis.largest = value;
@@ -123,7 +124,7 @@ class AxisReader {
     for (std::string_view item : items) {
       if (item.empty() && items.size() > 1) fail("an empty value in a list", text);
       Segment s;
-      DecimalValue end;
+      Decimal end;
       if (item.find(':') != std::string_view::npos) {
         s = range(item, end);
       } else {
@@ -150,7 +151,7 @@ class AxisReader {
 
 }  // namespace
 
-Axis read_axis(std::string_view option, std::string_view text, ValueKind kind, Ratio unit,
+Axis read_axis(std::string_view option, std::string_view text, ValueKind kind, const Ratio& unit,
                bool shown_as_given, std::int64_t max_values) {
   return AxisReader(option, kind, unit, shown_as_given, max_values).read(text);
 }
@@ -158,7 +159,7 @@ Axis read_axis(std::string_view option, std::string_view text, ValueKind kind, R
 Axis constant_axis(double value) {
   Axis axis;
   Segment s;
-  s.from = decimal_of_double(value);
+  s.from = Decimal::of_double(value);
   s.first = {value, value};
   axis.segments.push_back(s);
   axis.count = 1;
@@ -194,8 +195,10 @@ void AxisCursor::load() {
   // Checked when the axis was read: every value converts.
   current_ = current_ + s.step;
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  value_ = {nearest_double(current_, s.to_solver).value_or(kInf),
-            nearest_double(current_, s.to_shown).value_or(kInf)};
+  value_.solver = nearest_double(current_, s.to_solver).value_or(kInf);
+  // Most values are shown in the unit the solver takes.
+  value_.shown = s.to_shown == s.to_solver ? value_.solver
+                                           : nearest_double(current_, s.to_shown).value_or(kInf);
 }
 
 }  // namespace vx::cli

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/decimal_value.h"
+#include "cli/unit_ratio.h"
 
 namespace vx::cli {
 
@@ -27,8 +27,8 @@ enum class ValueKind {
 
 // A run of values: from, from + step, ... (count of them; step unused for one).
 struct Segment {
-  DecimalValue from;
-  DecimalValue step;
+  Decimal from;
+  Decimal step;
   std::int64_t count = 1;
   Ratio to_solver;  // from the value as given to the unit the solver takes
   Ratio to_shown;   // from the value as given to the unit shown
@@ -53,8 +53,8 @@ struct Axis {
 // from its plain numbers to the solver's unit (km/h to miles per hour, say),
 // and `shown_as_given` keeps them in their own unit for showing. At most
 // `max_values` values (the rows a table may have); more is an error.
-// Throws UsageError.
-Axis read_axis(std::string_view option, std::string_view text, ValueKind kind, Ratio unit,
+// Throws BadArguments.
+Axis read_axis(std::string_view option, std::string_view text, ValueKind kind, const Ratio& unit,
                bool shown_as_given, std::int64_t max_values);
 
 // A single value that stands for the whole axis (the overdrive ratio of 1
@@ -74,7 +74,7 @@ class AxisCursor {
   const Axis* axis_;
   std::size_t segment_ = 0;
   std::int64_t index_ = 0;
-  DecimalValue current_;
+  Decimal current_;
   AxisValue value_;
 };
 

@@ -5,21 +5,19 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/build_settings.h"
 #include "calc/solver.h"
 #include "cli/arguments.h"
+#include "cli/errors.h"
 #include "cli/number_texts.h"
-#include "cli/usage_error.h"
 #include "cli/usage_text.h"
 
 namespace vx {
 namespace {
 
 using namespace cli;
-
-// Kilometres per hour in one mile per hour: 1.609344, exactly.
-constexpr Ratio kKmhPerMph{25146, 15625};
 
 std::size_t index(Quantity q) {
   return static_cast<std::size_t>(q);
@@ -30,18 +28,21 @@ const char* column_name(Quantity q, bool speed_in_kmh) {
   return q == Quantity::MPH && speed_in_kmh ? "kmh" : kNames[index(q)];
 }
 
+// The decimals of each quantity in the aligned text: those of the screen's
+// result lines.
+constexpr int kReadingDecimals[] = {2, 0, 1, 1, 3};
+
 // The unknown from the four solver values, as the screen's solver computes it.
 double solve(const Request& req, const std::array<AxisValue, 5>& values) {
-  CalcState state;
-  for (Quantity q : kQuantities) state.entered(q) = values[index(q)].solver;
-  state.entered(req.unknown) = 0.0;
-  return compute_unknown(req.unknown, state);
+  QuantityValues entered;
+  for (Quantity q : kQuantities) entered[q] = values[index(q)].solver;
+  return compute_unknown(req.unknown, entered);
 }
 
 // The unknown in the unit it is shown in: km/h when --kmh names it.
 std::optional<double> shown_result(const Request& req, double solved) {
   if (req.unknown == Quantity::MPH && req.speed_in_kmh) {
-    return nearest_double(decimal_of_double(solved), kKmhPerMph);
+    return nearest_double(Decimal::of_double(solved) * kKilometresPerMile);
   }
   return solved;
 }
@@ -54,9 +55,8 @@ std::optional<double> shown_result(const Request& req, double solved) {
     inputs += (inputs.empty() ? "" : ", ") + std::string(column_name(q, req.speed_in_kmh)) + "=" +
               shortest_text(values[index(q)].shown);
   }
-  throw UsageError{
-      std::string(column_name(req.unknown, req.speed_in_kmh)) + " " + what + " (" + inputs + ")",
-      kCannotCompute};
+  throw CannotComplete{std::string(column_name(req.unknown, req.speed_in_kmh)) + " " + what + " (" +
+                       inputs + ")"};
 }
 
 // The unknown's magnitude only grows or only shrinks with each entry's (every
@@ -90,23 +90,25 @@ double check_every_row_solves(const Request& req) {
 
 int write_rows(const Request& req, std::ostream& out, StreamNewlines newlines) {
   const double widest_result = check_every_row_solves(req);
+  // A column per quantity, in Quantity order.
   std::array<std::optional<AxisCursor>, 5> cursors;
-  std::array<double, 5> widest{};
-  std::array<bool, 5> negative{};
+  std::vector<Column> columns;
   bool any_negative = false;
   for (Quantity q : kQuantities) {
+    Column& column = columns.emplace_back();
+    column.name = column_name(q, req.speed_in_kmh);
+    column.decimals = kReadingDecimals[index(q)];
     if (q == req.unknown) continue;
     const Axis& axis = req.axes[index(q)];
     cursors[index(q)].emplace(axis);
-    widest[index(q)] = std::fabs(axis.largest.shown);
-    negative[index(q)] = axis.has_negative;
+    column.widest = std::fabs(axis.largest.shown);
+    column.negative = axis.has_negative;
     any_negative = any_negative || axis.has_negative;
   }
-  widest[index(req.unknown)] = widest_result;
-  negative[index(req.unknown)] = any_negative;
+  columns[index(req.unknown)].widest = widest_result;
+  columns[index(req.unknown)].negative = any_negative;
 
-  TableWriter writer(out, req.form, newlines, req.speed_in_kmh, widest, negative);
-  if (req.form != OutputForm::VALUE) writer.header();
+  TableWriter writer(out, req.form, newlines, std::move(columns), index(req.unknown));
   for (std::int64_t row = 0; row < req.rows && writer.good(); ++row) {
     std::array<AxisValue, 5> values{};
     for (Quantity q : kQuantities) {
@@ -114,10 +116,6 @@ int write_rows(const Request& req, std::ostream& out, StreamNewlines newlines) {
     }
     // Checked above: every row solves.
     const double result = shown_result(req, solve(req, values)).value_or(0);
-    if (req.form == OutputForm::VALUE) {
-      out << shortest_text(result) << '\n';
-      break;
-    }
     std::array<double, 5> shown{};
     for (Quantity q : kQuantities) shown[index(q)] = values[index(q)].shown;
     shown[index(req.unknown)] = result;
@@ -127,8 +125,15 @@ int write_rows(const Request& req, std::ostream& out, StreamNewlines newlines) {
       if (!cursors[index(*q)]->advance()) break;
     }
   }
-  if (!writer.finish()) throw UsageError{"cannot write the output", kCannotCompute};
+  if (!writer.finish()) throw CannotComplete{"cannot write the output"};
   return 0;
+}
+
+// The one line on standard error, and the status that goes with it.
+int report(std::ostream& err, const std::string& message, int status) {
+  err << "veltranox: " << message << '\n';
+  err.flush();
+  return status;
 }
 
 }  // namespace
@@ -148,12 +153,12 @@ int run_command_line(int argc, const char* const* argv, std::ostream& out, std::
         return write_rows(req, out, newlines);
     }
     out.flush();
-    if (!out.good()) throw UsageError{"cannot write the output", kCannotCompute};
+    if (!out.good()) throw CannotComplete{"cannot write the output"};
     return 0;
-  } catch (const UsageError& e) {
-    err << "veltranox: " << e.message << '\n';
-    err.flush();
-    return e.status;
+  } catch (const BadArguments& e) {
+    return report(err, e.message, kBadArgumentsStatus);
+  } catch (const CannotComplete& e) {
+    return report(err, e.message, kCannotCompleteStatus);
   }
 }
 

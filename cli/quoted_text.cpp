@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/usage_error.h"
+#include "cli/quoted_text.h"
 
 namespace vx::cli {
 

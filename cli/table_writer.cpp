@@ -1,4 +1,4 @@
-// The three table forms.
+// The single answer and the three table forms.
 #include "cli/table_writer.h"
 
 #include <algorithm>
@@ -13,83 +13,83 @@ constexpr std::size_t kBufferLimit = 64 * 1024;
 }  // namespace
 
 TableWriter::TableWriter(std::ostream& out, OutputForm form, StreamNewlines newlines,
-                         bool speed_in_kmh, const std::array<double, 5>& widest,
-                         const std::array<bool, 5>& negative)
+                         std::vector<Column> columns, std::size_t answer)
     : out_(out),
       form_(form),
-      names_{"axle", "rpm", speed_in_kmh ? "kmh" : "mph", "tire", "overdrive"} {
+      columns_(std::move(columns)),
+      answer_(answer),
+      last_value_(columns_.size()),
+      last_text_(columns_.size()) {
   // RFC 4180 ends records with CRLF; the other forms end lines as the
   // platform does.
   record_end_ = form == OutputForm::CSV && newlines == StreamNewlines::AS_WRITTEN ? "\r\n" : "\n";
-  for (std::size_t k = 0; k < 5; ++k) {
+  for (const Column& c : columns_) {
     const std::size_t value_width =
-        reading_text(widest[k], kReadingDecimals[k]).size() + (negative[k] ? 1 : 0);
-    widths_[k] = std::max(names_[k].size(), value_width);
+        reading_text(c.widest, c.decimals).size() + (c.negative ? 1 : 0);
+    widths_.push_back(std::max(c.name.size(), value_width));
   }
   buffer_.reserve(kBufferLimit + 256);
 }
 
-void TableWriter::header() {
+void TableWriter::row(std::span<const double> values) {
   switch (form_) {
-    case OutputForm::TEXT:
-      for (std::size_t k = 0; k < 5; ++k) {
-        if (k > 0) buffer_ += "  ";
-        buffer_.append(widths_[k] - names_[k].size(), ' ');
-        buffer_ += names_[k];
-      }
-      buffer_ += record_end_;
-      break;
-    case OutputForm::CSV:
-      for (std::size_t k = 0; k < 5; ++k) buffer_ += (k > 0 ? "," : "") + names_[k];
-      buffer_ += record_end_;
-      break;
-    case OutputForm::JSON:
-      buffer_ += "[";
-      break;
     case OutputForm::VALUE:
+      buffer_ += shortest_text(values[answer_]);
+      buffer_ += '\n';
       break;
-  }
-}
-
-void TableWriter::row(const std::array<double, 5>& values) {
-  switch (form_) {
     case OutputForm::TEXT:
-      for (std::size_t k = 0; k < 5; ++k) {
-        if (first_row_ || values[k] != last_value_[k]) {
-          last_value_[k] = values[k];
-          last_text_[k] = reading_text(values[k], kReadingDecimals[k]);
+      if (first_row_) {
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+          if (k > 0) buffer_ += "  ";
+          buffer_.append(widths_[k] - columns_[k].name.size(), ' ');
+          buffer_ += columns_[k].name;
         }
-        const std::string& text = last_text_[k];
-        if (k > 0) buffer_ += "  ";
-        if (text.size() < widths_[k]) buffer_.append(widths_[k] - text.size(), ' ');
-        buffer_ += text;
+        buffer_ += record_end_;
       }
-      buffer_ += record_end_;
+      text_row(values);
       break;
     case OutputForm::CSV:
-      for (std::size_t k = 0; k < 5; ++k) {
+      if (first_row_) {
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+          buffer_ += (k > 0 ? "," : "") + columns_[k].name;
+        }
+        buffer_ += record_end_;
+      }
+      for (std::size_t k = 0; k < columns_.size(); ++k) {
         if (k > 0) buffer_ += ',';
         buffer_ += shortest_text(values[k]);
       }
       buffer_ += record_end_;
       break;
     case OutputForm::JSON:
-      buffer_ += first_row_ ? "\n  {" : ",\n  {";
-      for (std::size_t k = 0; k < 5; ++k) {
-        buffer_ += (k > 0 ? ", \"" : "\"") + names_[k] + "\": ";
+      buffer_ += first_row_ ? "[\n  {" : ",\n  {";
+      for (std::size_t k = 0; k < columns_.size(); ++k) {
+        buffer_ += (k > 0 ? ", \"" : "\"") + columns_[k].name + "\": ";
         buffer_ += shortest_text(values[k]);
       }
       buffer_ += "}";
-      break;
-    case OutputForm::VALUE:
       break;
   }
   first_row_ = false;
   flush_if_full();
 }
 
+void TableWriter::text_row(std::span<const double> values) {
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    if (first_row_ || values[k] != last_value_[k]) {
+      last_value_[k] = values[k];
+      last_text_[k] = reading_text(values[k], columns_[k].decimals);
+    }
+    const std::string& text = last_text_[k];
+    if (k > 0) buffer_ += "  ";
+    if (text.size() < widths_[k]) buffer_.append(widths_[k] - text.size(), ' ');
+    buffer_ += text;
+  }
+  buffer_ += record_end_;
+}
+
 bool TableWriter::finish() {
-  if (form_ == OutputForm::JSON) buffer_ += first_row_ ? "]\n" : "\n]\n";
+  if (form_ == OutputForm::JSON) buffer_ += first_row_ ? "[]\n" : "\n]\n";
   out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();
   out_.flush();

@@ -26,11 +26,11 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 
 // A positive number of the sidewall: digits and at most one point, no sign
 // and no exponent.
-std::optional<DecimalValue> read_size_number(std::string_view text) {
+std::optional<Decimal> read_size_number(std::string_view text) {
   if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) {
     return std::nullopt;
   }
-  std::optional<DecimalValue> v = read_plain_decimal(text);
+  std::optional<Decimal> v = Decimal::read(text);
   if (!v || v->is_zero()) return std::nullopt;
   return v;
 }
@@ -48,12 +48,12 @@ std::optional<std::pair<std::string_view, std::string_view>> split_at(std::strin
 std::optional<TireLength> read_tire_length(std::string_view text) {
   Ratio ratio;
   if (ends_with_nocase(text, "mm")) {
-    ratio = kInchesPerMillimetre;
+    ratio.den = kMillimetresPerInch;
     text.remove_suffix(2);
   } else if (ends_with_nocase(text, "in")) {
     text.remove_suffix(2);
   }
-  std::optional<DecimalValue> v = read_plain_decimal(text);
+  std::optional<Decimal> v = Decimal::read(text);
   if (!v) return std::nullopt;
   return TireLength{*v, ratio};
 }
@@ -84,7 +84,8 @@ std::optional<TireLength> read_tire_size(std::string_view text) {
     auto aspect = read_size_number(aspect_text);
     auto rim = read_size_number(aspect_rim->second);
     if (!width || !aspect || !rim) return std::nullopt;
-    return TireLength{*rim * decimal_of(1270) + *width * *aspect, Ratio{1, 1270}};
+    const Decimal per_inch(1270);
+    return TireLength{*rim * per_inch + *width * *aspect, Ratio{Decimal(1), per_inch}};
   }
   // DIAMETER x WIDTH R RIM, all in inches.
   if (auto diameter_rest = split_at(size, "xX")) {

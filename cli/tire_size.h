@@ -7,17 +7,14 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/decimal_value.h"
+#include "cli/unit_ratio.h"
 
 namespace vx::cli {
 
 struct TireLength {
-  DecimalValue value;
+  Decimal value;
   Ratio to_inches;
 };
-
-// Inches per millimetre: 1 / 25.4.
-inline constexpr Ratio kInchesPerMillimetre{5, 127};
 
 // A length with an optional unit: a plain number (inches), "in" or "mm" after it.
 std::optional<TireLength> read_tire_length(std::string_view text);

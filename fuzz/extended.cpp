@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/extended/x87_reference.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.h"
-#include "console/number_parse.h"
+#include "console/numbers/number_format.h"
+#include "console/numbers/number_parse.h"
 #include "fuzz/fuzz_support.h"
 
 namespace vx::fuzz {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.h"
+#include "console/numbers/number_format.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/number_check.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/number_check.h"
 

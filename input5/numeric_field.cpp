@@ -2,8 +2,8 @@
 // until the text converts or comes back empty.
 #include "input5/numeric_field.h"
 
-#include "console/number_format.h"
-#include "console/number_parse.h"
+#include "console/numbers/number_format.h"
+#include "console/numbers/number_parse.h"
 #include "input5/field_editor.h"
 
 namespace vx {

@@ -225,6 +225,65 @@ TEST(CommandLineTable, AlignedTextIsRoundedAsTheScreenRoundsItsResults) {
             "axle,rpm,mph,tire,overdrive\r\n");
 }
 
+TEST(CommandLineTable, AListOrARangeIsATableEvenOfOneRowAndASingleValueIsNot) {
+  struct Case {
+    const char* args;
+    const char* out;
+  } cases[] = {
+      {"--axle 3.73 --tire 28 --mph 30:80:10",
+       "axle   rpm   mph  tire  overdrive\n"
+       "3.73  1343  30.0  28.0      1.000\n"
+       "3.73  1791  40.0  28.0      1.000\n"
+       "3.73  2239  50.0  28.0      1.000\n"
+       "3.73  2687  60.0  28.0      1.000\n"
+       "3.73  3134  70.0  28.0      1.000\n"
+       "3.73  3582  80.0  28.0      1.000\n"},
+      {"--axle 3.73 --tire 28 --mph 5:5:1",
+       "axle  rpm  mph  tire  overdrive\n"
+       "3.73  224  5.0  28.0      1.000\n"},
+      {"--axle 3.73 --tire 28 --mph 5", "223.88956340718323\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = run_cli(c.args);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+}
+
+// Where each field of a line ends: the columns are right-aligned.
+std::vector<std::size_t> field_ends(const std::string& line) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ' ' && (i + 1 == line.size() || line[i + 1] == ' ')) ends.push_back(i);
+  }
+  return ends;
+}
+
+TEST(CommandLineTable, EveryLineOfTheAlignedTextLinesUpWithTheHeader) {
+  for (const char* args : {
+           // The value nearest 0 is inside the range and gives the widest result.
+           "--rpm 2000 --tire 28 --mph -10.5:10.5:1",
+           "--axle 3.73 --rpm 2000 --mph -10.5:10.5:1",
+           // Results on both sides of 10^14, where the text takes an exponent.
+           "--axle 3.73 --tire 28 --mph 1e12,1e13,3e13",
+           "--axle -12.5:7.5:1 --rpm 9e-14 --mph 5.66 --overdrive -6e9,-28",
+           // Exponents of two digits and of three.
+           "--axle 3.73 --tire 28 --mph 1e90,1e100,-1e99",
+       }) {
+    const CliRun r = run_cli(args);
+    ASSERT_EQ(r.status, 0) << args << ": " << r.err;
+    std::istringstream lines(r.out);
+    std::string header;
+    std::getline(lines, header);
+    const std::vector<std::size_t> ends = field_ends(header);
+    ASSERT_EQ(ends.size(), 5u) << header;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.size(), header.size()) << args << "\n" << header << "\n" << line;
+      EXPECT_EQ(field_ends(line), ends) << args << "\n" << header << "\n" << line;
+    }
+  }
+}
+
 TEST(CommandLineTable, WhereTheStreamAddsCarriageReturnsCsvLeavesThemOut) {
   const std::string args = "--axle 3.73 --mph 30,40 --tire 28";
   EXPECT_EQ(run_cli(args + " --csv", StreamNewlines::ADDS_CR).out.find('\r'), std::string::npos);
@@ -232,12 +291,15 @@ TEST(CommandLineTable, WhereTheStreamAddsCarriageReturnsCsvLeavesThemOut) {
 }
 
 TEST(CommandLineTable, AtMostTheRowLimit) {
-  // 400 x 250 = 100000 rows exactly: the limit itself is allowed.
-  const CliRun full = run_cli("--axle 1:400:1 --tire 28 --mph 1:250:1 --csv");
-  ASSERT_EQ(full.status, 0) << full.err;
-  std::size_t lines = 0;
-  for (char c : full.out) lines += c == '\n' ? 1 : 0;
-  EXPECT_EQ(lines, 100001u);
+  // 100000 rows exactly, from one option or as 400 x 250: the limit itself is allowed.
+  for (const char* args : {"--axle 3.73 --tire 28 --mph 1:100000:1 --csv",
+                           "--axle 1:400:1 --tire 28 --mph 1:250:1 --csv"}) {
+    const CliRun full = run_cli(args);
+    ASSERT_EQ(full.status, 0) << args << ": " << full.err;
+    std::size_t lines = 0;
+    for (char c : full.out) lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, 100001u) << args;
+  }
   const CliRun over = run_cli("--axle 1:401:1 --tire 28 --mph 1:250:1 --csv");
   EXPECT_EQ(over.status, 2);
   EXPECT_EQ(over.out, "");
@@ -262,6 +324,10 @@ TEST(CommandLineErrors, EachBadArgumentIsOneLineNamingItWithStatus2) {
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "6\n0"}, "--mph: not a number: \"6\\n0\""},
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "\x1b[2J\t"},
        "--mph: not a number: \"\\x1B[2J\\t\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--mph",
+        "6\x7f"
+        "0"},
+       "--mph: not a number: \"6\\x7F0\""},
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "6\"0\\"},
        "--mph: not a number: \"6\\\"0\\\\\""},
       {{"--axle", "3.73", "--rpm", "2000", "--mph", "60\xc3\xa9"},
@@ -281,6 +347,11 @@ TEST(CommandLineErrors, EachBadArgumentIsOneLineNamingItWithStatus2) {
        "--tire: not a tyre diameter or size: \"275/65\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "275/0R18"},
        "--tire: not a tyre diameter or size: \"275/0R18\""},
+      // A flotation size needs its width, a number.
+      {{"--axle", "3.73", "--rpm", "2000", "--tire", "33xR15"},
+       "--tire: not a tyre diameter or size: \"33xR15\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--tire", "33xabcR15"},
+       "--tire: not a tyre diameter or size: \"33xabcR15\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "28:30"},
        "--tire: a range is FROM:TO:STEP: \"28:30\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "28:30mm:1"},
@@ -342,6 +413,9 @@ TEST(CommandLineErrors, AResultBeyondTheDoubleRangeIsStatus1BeforeAnyRow) {
       {"--rpm 1e300 --tire 1e300 --overdrive 1e-300 --mph 1,1e-300 --csv",
        "axle is beyond the range of a double (rpm=1e+300, mph=1e-300, tire=1e+300, "
        "overdrive=1e-300)"},
+      // Only the speed nearest 0 overflows, inside the range, not at an end.
+      {"--rpm 1e300 --tire 1 --overdrive 2e-11 --mph -1.5:1.5:1 --csv",
+       "axle is beyond the range of a double (rpm=1e+300, mph=-0.5, tire=1, overdrive=2e-11)"},
       // Finite in miles per hour, beyond the range in km/h.
       {"--axle 1e-300 --rpm 1e300 --tire 1.7e300 --overdrive 1e-10 --kmh 0",
        "kmh is beyond the range of a double (axle=1e-300, rpm=1e+300, tire=1.7e+300, "

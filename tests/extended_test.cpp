@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 #include "tests/extended/random_cases.h"
 #include "tests/extended/vector_files.h"
 #include "tests/extended/x87_reference.h"

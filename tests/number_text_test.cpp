@@ -2,8 +2,9 @@
 // and put_number. Expected values were worked out by hand and checked with
 // exact rational arithmetic (Python's decimal and fractions), not taken from
 // this code.
-#include "console/number_format.h"
-#include "console/number_parse.h"
+#include "console/numbers/number_format.h"
+#include "console/numbers/number_parse.h"
+#include "console/put_number.h"
 
 #include <gtest/gtest.h>
 

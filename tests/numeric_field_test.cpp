@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "console/number_format.h"
-#include "console/number_parse.h"
+#include "console/numbers/number_format.h"
+#include "console/numbers/number_parse.h"
 #include "tests/console_fixture.h"
 
 namespace vx::test {

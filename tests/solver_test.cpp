@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/solver.h"
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 #include "tests/console_fixture.h"
 
 namespace vx::test {
@@ -77,6 +77,10 @@ TEST(ComputeUnknown, MatchesAnIndependentModelOfExtendedArithmetic) {
   for (const Solve& c : cases) {
     double got = compute_unknown(c.q, c.s);
     EXPECT_EQ(got, c.want) << c.name << ": got " << std::hexfloat << got << " want " << c.want;
+    // The same from the five values alone, whatever stands at the unknown's place.
+    QuantityValues entered = c.s.entered_values();
+    entered[c.q] = 12345.0;
+    EXPECT_EQ(compute_unknown(c.q, entered), c.want) << c.name << ", from the five values";
   }
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "calc/solver.h"
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 #include "tests/extended/random_cases.h"
 #include "tests/extended/solve_steps.h"
 #include "tests/extended/vector_files.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks who may include whom: the console core knows no operating system
-# and nothing above it, the field input knows nothing of the calculator, the
+# Checks who may include whom: the numbers (console/numbers/) know nothing
+# but themselves, the console core knows no operating system and nothing
+# above it, the field input knows nothing of the calculator, the
 # command line knows the core and the calculator and no operating system, a
 # backend knows the core and the VT protocol but no other backend, and no
 # product code reaches into tests/, bench/ or fuzz/.
@@ -12,6 +13,7 @@ cd "$root"
 # Folder of a file -> the project folders its includes may name.
 allowed_for() {
   case "$1" in
+    console/numbers/*) echo "console/numbers" ;;
     console/*) echo "console" ;;
     input5/*) echo "console input5" ;;
     calc/*) echo "console input5 calc" ;;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 
 namespace vx::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "calc/calc_state.h"
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 namespace vx::test {
 

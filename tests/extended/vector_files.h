@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "calc/calc_state.h"
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 namespace vx::test {
 

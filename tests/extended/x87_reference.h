@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 namespace vx::test {
 

@@ -1,5 +1,5 @@
-// The text forms of numbers for display: number_text for the fields,
-// put_number for the echo, format_picture for the result lines.
+// The text forms of numbers for display: number_text for the fields and the
+// echo, format_picture for the result lines.
 //
 // Every form starts from the value's 16 significant decimal digits, correctly
 // rounded from its exact binary value. Nothing here depends on the C locale,
@@ -10,8 +10,6 @@
 #include <string_view>
 
 namespace vx {
-
-class Console;
 
 // Sign character (blank or "-"), then up to 15 significant digits, in plain or
 // "D" exponent form: 0 -> " 0", 0.85 -> " .85", 1e15 -> " 1D+15".
@@ -27,8 +25,5 @@ std::string number_text(double value);
 // A value that rounds to zero shows no "-". Infinities stand as "%OVERFLOW"
 // and "%-OVERFLOW", NaN as "%NAN". Text without any "#" comes back as it is.
 std::string format_picture(double value, std::string_view picture);
-
-// Writes number_text(value) and one blank at the cursor.
-void put_number(Console& con, double value);
 
 }  // namespace vx

@@ -1,13 +1,12 @@
-// number_text, format_picture and put_number, laid out from the exact
-// decimal digits in number_exact.
-#include "console/number_format.h"
+// number_text and format_picture, laid out from the exact decimal digits of
+// the value.
+#include "console/numbers/number_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "console/console.h"
-#include "console/number_exact.h"
+#include "console/numbers/decimal.h"
 
 namespace vx {
 namespace {
@@ -51,7 +50,7 @@ std::optional<Picture> find_picture(std::string_view text) {
 
 // The overflow form for values too wide even for "%" and the full value:
 // the picture's own places filled with significant digits and an exponent.
-std::string exponent_field(const exact::Decimal& sixteen, const Picture& p) {
+std::string exponent_field(const Decimal& sixteen, const Picture& p) {
   // The sign takes the first of the width's places.
   long long places = std::max<long long>(p.width - 1, 0);
   long long significant = places + p.decimals;
@@ -60,16 +59,16 @@ std::string exponent_field(const exact::Decimal& sixteen, const Picture& p) {
     places = 1;
     significant = 1;
   }
-  const exact::Decimal y = exact::cut_digits(sixteen, significant);
+  const Decimal y = cut_digits(sixteen, significant);
   std::string out = "%";
-  out += y.negative ? '-' : ' ';
-  for (long long i = 0; i < places; ++i) out += y.digit_at(y.exp10 - i);
+  out += y.is_negative() ? '-' : ' ';
+  for (long long i = 0; i < places; ++i) out += y.digit_at(y.first_power() - i);
   if (p.point) {
     out += '.';
-    for (long long i = places; i < significant; ++i) out += y.digit_at(y.exp10 - i);
+    for (long long i = places; i < significant; ++i) out += y.digit_at(y.first_power() - i);
   }
   // The first digit stands at 10^(places-1) in the mantissa shown.
-  const long long exponent = y.exp10 - (places - 1);
+  const long long exponent = y.first_power() - (places - 1);
   out += 'D';
   out += exponent_sign(exponent);
   std::string digits = exponent_digits(exponent);
@@ -83,13 +82,13 @@ std::string format_field(double value, const Picture& p) {
   if (std::isnan(value)) return "%NAN";
   if (std::isinf(value)) return value > 0 ? "%OVERFLOW" : "%-OVERFLOW";
 
-  const exact::Decimal sixteen = exact::sixteen_digits(value);
-  const exact::Decimal x = exact::cut_at_power(sixteen, -p.decimals);
-  // A value that rounds to zero has no sign (cut_digits clears it).
-  std::string head = x.negative ? "-" : "";
-  const bool has_integer_digit = !x.is_zero() && x.exp10 >= 0;
+  const Decimal sixteen = sixteen_digits(value);
+  const Decimal x = cut_at_power(sixteen, -p.decimals);
+  // A value that rounds to zero has no sign (zero never has one).
+  std::string head = x.is_negative() ? "-" : "";
+  const bool has_integer_digit = !x.is_zero() && x.first_power() >= 0;
   if (has_integer_digit) {
-    for (long long power = x.exp10; power >= 0; --power) head += x.digit_at(power);
+    for (long long power = x.first_power(); power >= 0; --power) head += x.digit_at(power);
   }
   std::string tail;
   if (p.point) {
@@ -112,35 +111,36 @@ std::string number_text(double value) {
   if (std::isnan(value)) return " NAN";
   if (std::isinf(value)) return value > 0 ? " OVERFLOW" : "-OVERFLOW";
 
-  const exact::Decimal x = exact::cut_digits(exact::sixteen_digits(value), 15);
+  const Decimal x = cut_digits(sixteen_digits(value), 15);
   if (x.is_zero()) return " 0";
-  std::string out(1, x.negative ? '-' : ' ');
-  const auto n = static_cast<long long>(x.digits.size());
-  const long long last = x.exp10 - (n - 1);  // power of ten of the last digit
+  std::string out(1, x.is_negative() ? '-' : ' ');
+  const std::string& significant = x.digits();
+  const auto n = static_cast<long long>(significant.size());
+  const long long last = x.last_power();
   const long long integer_digits = n + last;
   if (std::llabs(last) > 15 || integer_digits > 15) {
-    out += x.digits[0];
+    out += significant[0];
     if (n > 1) {
       out += '.';
-      out.append(x.digits, 1);
+      out.append(significant, 1);
     }
     out += 'D';
-    out += exponent_sign(x.exp10);
-    std::string digits = exponent_digits(x.exp10);
+    out += exponent_sign(x.first_power());
+    std::string digits = exponent_digits(x.first_power());
     if (digits.size() < 2) digits.insert(0, 1, '0');
     out += digits;
   } else if (integer_digits <= 0) {
     out += '.';
     out.append(static_cast<std::size_t>(-integer_digits), '0');
-    out += x.digits;
+    out += significant;
   } else if (last >= 0) {
-    out += x.digits;
+    out += significant;
     out.append(static_cast<std::size_t>(last), '0');
   } else {
     const auto split = static_cast<std::size_t>(integer_digits);
-    out.append(x.digits, 0, split);
+    out.append(significant, 0, split);
     out += '.';
-    out.append(x.digits, split);
+    out.append(significant, split);
   }
   return out;
 }
@@ -152,10 +152,6 @@ std::string format_picture(double value, std::string_view picture) {
   out += format_field(value, *p);
   out += picture.substr(p->end);
   return out;
-}
-
-void put_number(Console& con, double value) {
-  con.put_text(number_text(value) + " ");
 }
 
 }  // namespace vx

@@ -1,12 +1,12 @@
 // Multiply, divide and the conversions of the 80-bit extended format, with
 // 64-bit integers and 32x32->64-bit partial products only, so that CPUs
 // without 128-bit integers (armhf, i386) run the same code as the others.
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 #include <bit>
 #include <cstdint>
 
-#include "console/bit_cast.h"
+#include "console/numbers/bit_cast.h"
 
 namespace vx {
 namespace {

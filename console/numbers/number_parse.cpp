@@ -1,12 +1,12 @@
 // parse_number: the number at the start of a field's text, with its type
 // mark, converted to the nearest double.
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "console/number_exact.h"
+#include "console/numbers/decimal.h"
 
 namespace vx {
 namespace {
@@ -89,7 +89,7 @@ double read_decimal(Reader& in, Written& written) {
         if (written.point) ++zeros_after_point;
       } else {
         if (!written.point) ++integer_digits;
-        if (digits.size() < exact::kDecisiveDigits) {
+        if (digits.size() < kDecisiveDigits) {
           digits += c;
         } else if (c != '0') {
           more = true;
@@ -126,8 +126,11 @@ double read_decimal(Reader& in, Written& written) {
   }
 
   if (digits.empty()) return 0.0;
+  // A 1 below the digits kept stands for the non-zero ones dropped.
+  if (more) digits += '1';
   const long long lead = integer_digits > 0 ? integer_digits - 1 : -(zeros_after_point + 1);
-  const std::optional<double> v = exact::nearest_double(digits, more, lead + exponent);
+  const long long last = lead + exponent - static_cast<long long>(digits.size() - 1);
+  const std::optional<double> v = nearest_double(Decimal(false, digits, last));
   if (!v) throw Overflow();
   return *v;
 }
