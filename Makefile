@@ -70,8 +70,13 @@ dist:
 	  -o $(BUILD)/$(DIST).tar.gz HEAD
 	@echo "$(BUILD)/$(DIST).tar.gz"
 
+# Every build folder that the targets here write, as the variables name them
+# now (the defaults, or BUILD=... and the like given to make), and nothing
+# else. A target that writes a new folder adds it here.
+BUILD_DIRS = $(BUILD) $(WEB_BUILD) $(WIN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) \
+  $(addprefix $(CROSS_PREFIX),$(CROSS_KNOWN))
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD_DIRS)
 
 # The benchmark: the real program beside an ncurses peer on pseudo-terminals
 # (bench/). Prints the table and writes it to bench/results.md. Not a test.
