@@ -33,11 +33,13 @@ run: program
 
 # Configured again after the test libraries are installed, so that a build
 # directory first set up by `make run` picks them up. The web page is built
-# too ($(WEB_BUILD)), for the browser tests.
+# too ($(WEB_BUILD)), for the browser tests, where emscripten is there (a
+# system without apt may lack it: then those tests skip, or fail under CI=true).
 test: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELTRANOX_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	@$(MAKE) --no-print-directory web
+	@if command -v emcmake >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
+	  else echo "make test: no emscripten (emcmake), so the web page is not built" >&2; fi
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # PREFIX (default /usr/local) and DESTDIR are honoured.
