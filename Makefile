@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build program run test deps-build deps-test clean install package dist
+.PHONY: all build program run check test deps-build deps-check deps-test clean install package dist
 .PHONY: deps-windows windows test-windows package-windows bench-windows
 .PHONY: cross test-cross cross-configure
 
@@ -11,6 +11,9 @@ all: build
 
 deps-build:
 	@bash tools/install-deps.sh build
+
+deps-check:
+	@bash tools/install-deps.sh check
 
 deps-test:
 	@bash tools/install-deps.sh test
@@ -30,6 +33,15 @@ program: deps-build $(BUILD)/CMakeCache.txt
 
 run: program
 	./$(BUILD)/veltranox
+
+# The inner loop: builds what changed and runs the unit tests alone (CTest
+# label unit: the libraries in-process, no terminal, no outside tool),
+# a few seconds. Configured again, as for `make test`, so that a build
+# directory first set up by `make run` finds the test libraries.
+check: deps-check
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -L '^unit$$' --output-on-failure --no-tests=error -j $(JOBS)
 
 # Configured again after the test libraries are installed, so that a build
 # directory first set up by `make run` picks them up. The web page is built

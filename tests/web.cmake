@@ -38,5 +38,6 @@ add_test(NAME web_page_browser
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
                  $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts)
 # Its script skips (77) without Chromium, node or the page, and fails
-# instead where CI=true (tests/missing_tool.sh).
-set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+# instead where CI=true (tests/missing_tool.sh). Unlike the rest of this
+# area it needs a browser: a platform test.
+set_tests_properties(web_page_browser PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS platform)

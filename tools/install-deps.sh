@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build or test needs and that this
-# machine lacks. Usage: install-deps.sh build|test|bench|fuzz|web|browser|windows|terminals|cross-ARCH ...
+# machine lacks. Usage: install-deps.sh build|check|test|bench|fuzz|web|browser|windows|terminals|cross-ARCH ...
 # (ARCH: an architecture with a toolchain file, cmake/toolchains/ARCH.cmake,
 # whose compilers' triplet this reads from there). Installs nothing that is
 # already there. A package named pkg:ARCH comes from Debian's multiarch: the
@@ -18,6 +18,9 @@ essential=()
 for group in "$@"; do
   case "$group" in
     build) want+=(cmake g++ make pkg-config) ;;
+    # The unit tests alone (make check): the test libraries, and node for
+    # the page's key map.
+    check) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev nodejs) ;;
     # The tests build the page too and run it in a browser (web, browser);
     # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
     # ncurses-term (xterm-direct): the run in a real graphical terminal;
@@ -80,7 +83,7 @@ done
 # What each group cannot do without: the tools that build its programs.
 for group in "$@"; do
   case "$group" in
-    build | test) essential+=(cmake make g++) ;;
+    build | check | test) essential+=(cmake make g++) ;;
     web) essential+=(cmake make emscripten) ;;
     windows) essential+=(cmake make g++-mingw-w64-x86-64) ;;
     fuzz) essential+=(clang) ;;
