@@ -31,7 +31,7 @@ for group in "$@"; do
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
                  lintian desktop-file-utils appstream icoutils git) ;;
     bench) want+=(libncurses-dev libvterm-dev strace time) ;;
-    # Terminals tried by hand under Xvfb (README, terminal table); no test
+    # Terminals tried by hand under Xvfb (doc/terminals.md); no test
     # needs them.
     terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole mlterm screen ncurses-term) ;;
     fuzz) want+=(clang libclang-rt-14-dev llvm) ;;  # llvm: llvm-symbolizer for the stacks
