@@ -2,13 +2,16 @@
 # The guides as a reader follows them: every link in README.md, HACKING.md
 # and doc/*.md leads somewhere. A relative link names a file or folder that
 # exists; a #anchor (alone, or after a Markdown file) names a heading of that
-# page, by the anchors GitHub gives headings. And the program's version,
-# where the prose writes it out (veltranox 1.2.3, veltranox-1.2.3,
-# veltranox_1.2.3), is the build's own.
-# Usage: docs_test.sh source-root project-version
+# page, by the anchors GitHub gives headings. The program's version, where
+# the prose writes it out (veltranox 1.2.3, veltranox-1.2.3,
+# veltranox_1.2.3), is the build's own. And each example of the command
+# line ("    $ veltranox ARGS" and the indented lines below it) is what the
+# program prints.
+# Usage: docs_test.sh source-root project-version [emulator] program
 set -u
 root=$1
 version=$2
+program=("${@:3}")
 cd "$root" || exit 1
 pages=(README.md HACKING.md doc/*.md)
 
@@ -58,6 +61,35 @@ fault() {
   status=1
 }
 
+# Runs the example that starts at line $at of $page against its output as
+# written.
+run_example() {
+  local args got
+  read -ra args <<<"$example"
+  got=$("${program[@]}" "${args[@]}" 2>&1)
+  [ "$got"$'\n' = "$shown" ] || fault "$page:$at: veltranox $example prints, not what the page shows:"$'\n'"$got"
+}
+
+examples() {
+  local line lineno=0
+  example=""
+  while IFS= read -r line; do
+    lineno=$((lineno + 1))
+    if [ -n "$example" ] && [[ $line == "    "* && $line != "    \$ "* ]]; then
+      shown+="${line:4}"$'\n'
+      continue
+    fi
+    [ -z "$example" ] || run_example
+    example=""
+    if [[ $line == "    \$ veltranox "* ]]; then
+      example=${line#"    \$ veltranox "}
+      shown=""
+      at=$lineno
+    fi
+  done <"$page"
+  [ -z "$example" ] || run_example
+}
+
 # The check must tell the anchors GitHub would give: a heading with marks,
 # punctuation and a repeat.
 sample=$(mktemp)
@@ -94,6 +126,8 @@ for page in "${pages[@]}"; do
     [ "${written:10}" = "$version" ] ||
       fault "$page:$lineno: \"$written\" is not this build's version $version (CMakeLists.txt)"
   done < <(grep -inoE 'veltranox[-_ ][0-9]+\.[0-9]+\.[0-9]+' "$page")
+
+  examples
 done
-[ $status -eq 0 ] && echo "docs: every link of ${pages[*]} leads somewhere"
+[ $status -eq 0 ] && echo "docs: every link of ${pages[*]} leads somewhere, every example is true"
 exit $status
