@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build program run test deps-build deps-test clean install package dist
+.PHONY: all build program run check test deps-build deps-check deps-test clean install package dist
 .PHONY: deps-windows windows test-windows package-windows bench-windows
 .PHONY: cross test-cross cross-configure
 
@@ -12,8 +12,11 @@ all: build
 deps-build:
 	@bash tools/install-deps.sh build
 
+deps-check:
+	@bash tools/install-deps.sh check
+
 deps-test:
-	@bash tools/install-deps.sh test
+	@bash tools/install-deps.sh test browser
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -31,13 +34,24 @@ program: deps-build $(BUILD)/CMakeCache.txt
 run: program
 	./$(BUILD)/veltranox
 
+# The inner loop: builds what changed and runs the unit tests alone (CTest
+# label unit: the libraries in-process, no terminal, no outside tool),
+# a few seconds. Configured again, as for `make test`, so that a build
+# directory first set up by `make run` finds the test libraries.
+check: deps-check
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -L '^unit$$' --output-on-failure --no-tests=error -j $(JOBS)
+
 # Configured again after the test libraries are installed, so that a build
 # directory first set up by `make run` picks them up. The web page is built
-# too ($(WEB_BUILD)), for the browser tests.
+# too ($(WEB_BUILD)), for the browser tests, where emscripten is there (a
+# system without apt may lack it: then those tests skip, or fail under CI=true).
 test: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELTRANOX_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	@$(MAKE) --no-print-directory web
+	@if command -v emcmake >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
+	  else echo "make test: no emscripten (emcmake), so the web page is not built" >&2; fi
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # PREFIX (default /usr/local) and DESTDIR are honoured.
@@ -70,8 +84,13 @@ dist:
 	  -o $(BUILD)/$(DIST).tar.gz HEAD
 	@echo "$(BUILD)/$(DIST).tar.gz"
 
+# Every build folder that the targets here write, as the variables name them
+# now (the defaults, or BUILD=... and the like given to make), and nothing
+# else. A target that writes a new folder adds it here.
+BUILD_DIRS = $(BUILD) $(WEB_BUILD) $(WIN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) \
+  $(addprefix $(CROSS_PREFIX),$(CROSS_KNOWN))
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD_DIRS)
 
 # The benchmark: the real program beside an ncurses peer on pseudo-terminals
 # (bench/). Prints the table and writes it to bench/results.md. Not a test.

@@ -8,6 +8,6 @@ if(WIN32)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli_exe_test.sh $<TARGET_FILE:veltranox>
                    ${PROJECT_VERSION})
   set_tests_properties(cli_exe PROPERTIES
-    FIXTURES_REQUIRED vx_wine TIMEOUT 600 SKIP_RETURN_CODE 77
+    FIXTURES_REQUIRED vx_wine TIMEOUT 600 SKIP_RETURN_CODE 77 LABELS platform
     ENVIRONMENT "WINEPREFIX=${vx_wine_prefix};WINEDEBUG=-all")
 endif()

@@ -1,8 +1,5 @@
-# End-to-end tests of the real program: on a pty behind libvterm, and in tmux.
-# What the calculator looks like from a terminal, shared by the end-to-end tests.
-add_library(vx_calc_terminal STATIC calc_terminal.cpp)
-target_link_libraries(vx_calc_terminal PUBLIC calc vt vx_test_support vx_harness_checks GTest::gtest PRIVATE util)
-
+# End-to-end tests of the real program: on a pty behind libvterm (through
+# vx_calc_terminal, tests/CMakeLists.txt), and in tmux.
 add_vx_test(calc_e2e_tests SOURCES calc_e2e_test.cpp LIBS vx_calc_terminal)
 target_compile_definitions(calc_e2e_tests PRIVATE VELTRANOX_BIN="$<TARGET_FILE:veltranox>")
 add_dependencies(calc_e2e_tests veltranox)

@@ -55,4 +55,5 @@ target_link_libraries(package_run_tests PRIVATE vx_calc_terminal GTest::gtest GT
 target_compile_definitions(package_run_tests
                            PRIVATE VX_PACKAGED_BIN="${vx_package_scratch}/root/usr/bin/veltranox")
 gtest_discover_tests(package_run_tests DISCOVERY_TIMEOUT 60
-                     PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT ${vx_test_timeout})
+                     PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT ${vx_test_timeout}
+                                LABELS ${vx_suite_label})

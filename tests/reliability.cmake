@@ -1,10 +1,6 @@
 # Reliability end to end: the real program on a pty behind libvterm under
 # signals, crashes, hang-ups, hostile input and resize storms.
 
-# The console on a real terminal, for the end-to-end tests.
-add_executable(console_demo console_demo.cpp)
-target_link_libraries(console_demo PRIVATE posix_backend)
-
 # Helpers: a launcher for signal dispositions and job control, and a small
 # program on the same terminal backend that faults for real.
 add_executable(reliability_launch reliability_launch.cpp)

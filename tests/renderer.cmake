@@ -1,11 +1,11 @@
-# Renderer against libvterm, and the end-to-end pty harness.
-
-add_subdirectory(harness)
-
+# Renderer against libvterm, and the end-to-end pty harness (set up in
+# tests/CMakeLists.txt, since other suites build on it too).
 add_vx_test(renderer_vterm_tests
   SOURCES renderer_vterm_test.cpp
   LIBS posix_backend vx_harness_checks)
 
+# The harness's own checks start programs on pseudo-terminals.
 add_vx_test(harness_tests
   SOURCES harness_test.cpp
-  LIBS vx_harness)
+  LIBS vx_harness
+  LABEL e2e)

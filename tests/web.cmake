@@ -36,10 +36,11 @@ if(VELTRANOX_SANITIZE OR VELTRANOX_DEB_ARCH)
 endif()
 # The page in each browser engine, a test of its own for each (they run
 # side by side). Its script skips (77) without the browser, node or the
-# page, and fails instead where CI=true (tests/missing_tool.sh).
+# page, and fails instead where CI=true (tests/missing_tool.sh). Unlike the
+# rest of this area they need a browser: platform tests.
 foreach(engine chromium firefox webkit)
   add_test(NAME web_page_${engine}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run_browser_tests.sh ${VELTRANOX_WEB_DIR}
                    $<TARGET_FILE:model_screen> ${CMAKE_BINARY_DIR}/web-artifacts ${engine})
-  set_tests_properties(web_page_${engine} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  set_tests_properties(web_page_${engine} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS platform)
 endforeach()

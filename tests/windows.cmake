@@ -19,6 +19,6 @@ else()
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_console_window_test.sh
                    $<TARGET_FILE:windows_console_probe> $<TARGET_FILE:veltranox>)
   set_tests_properties(windows_console_window PROPERTIES
-    FIXTURES_REQUIRED vx_wine TIMEOUT 120 SKIP_RETURN_CODE 77
+    FIXTURES_REQUIRED vx_wine TIMEOUT 120 SKIP_RETURN_CODE 77 LABELS platform
     ENVIRONMENT "WINEPREFIX=${vx_wine_prefix};WINEDEBUG=-all")
 endif()

@@ -10,6 +10,7 @@ if(NOT EXISTS ${VELTRANOX_GTEST_SOURCE}/CMakeLists.txt)
   message(WARNING "No GoogleTest sources in ${VELTRANOX_GTEST_SOURCE}: the Windows tests are not "
                   "built (tools/install-deps.sh windows installs them)")
   add_test(NAME test_libraries_missing COMMAND ${CMAKE_COMMAND} -E false)
+  set_tests_properties(test_libraries_missing PROPERTIES LABELS unit)
   return()
 endif()
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -25,35 +26,38 @@ add_test(NAME wine_prefix
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh setup ${vx_wine_prefix})
 add_test(NAME wine_prefix_stop
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh stop ${vx_wine_prefix})
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP vx_wine TIMEOUT 120)
-set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP vx_wine TIMEOUT 60)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP vx_wine TIMEOUT 120 LABELS platform)
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP vx_wine TIMEOUT 60 LABELS platform)
 
 function(add_vx_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    set(T_LABEL ${vx_suite_label})
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gmock GTest::gtest
                                         GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    FIXTURES_REQUIRED vx_wine TIMEOUT 300
+    FIXTURES_REQUIRED vx_wine TIMEOUT 300 LABELS ${T_LABEL}
     ENVIRONMENT "WINEPREFIX=${vx_wine_prefix};WINEDEBUG=-all")
 endfunction()
 
-# The portable suites, as tests/CMakeLists.txt lists them.
+# The portable suites, as tests/CMakeLists.txt lists them, with their labels.
 foreach(suite IN LISTS vx_portable_suites)
-  include(${suite}.cmake)
+  vx_include_suite(${suite})
 endforeach()
 
 # The zip that `make package-windows` builds.
 add_test(NAME windows_package
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_package_test.sh ${PROJECT_BINARY_DIR}
                  ${PROJECT_VERSION} ${CMAKE_OBJDUMP})
-set_tests_properties(windows_package PROPERTIES TIMEOUT 120)
+set_tests_properties(windows_package PROPERTIES TIMEOUT 120 LABELS release)
 # The .exe's icon and version resource, read with wrestool.
 add_test(NAME windows_resources
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources_test.sh $<TARGET_FILE:veltranox>
                  ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/packaging/icons/veltranox.ico)
-set_tests_properties(windows_resources PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+set_tests_properties(windows_resources PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77 LABELS release)
 
 # A program that ends badly on purpose, for the end-to-end test of the ways
 # out (tests/windows_e2e_test.cpp runs it under wine in tmux).
