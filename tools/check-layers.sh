@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks who may include whom: the numbers (console/numbers/) know nothing
 # but themselves, the console core knows no operating system and nothing
-# above it, the field input knows nothing of the calculator, the
-# command line knows the core and the calculator and no operating system, a
+# above it, the field input knows nothing of the calculator, the drivetrain
+# chain knows the core and the calculator's solver, the command line knows
+# those and no operating system, a
 # backend knows the core and the VT protocol but no other backend, and no
 # product code reaches into tests/, bench/ or fuzz/.
 # Usage: check-layers.sh [source-root]. Prints each breach and fails if any.
@@ -17,13 +18,14 @@ allowed_for() {
     console/*) echo "console" ;;
     input5/*) echo "console input5" ;;
     calc/*) echo "console input5 calc" ;;
-    cli/*) echo "console calc cli" ;;
+    drivetrain/*) echo "console calc drivetrain" ;;
+    cli/*) echo "console calc drivetrain cli" ;;
     backends/vt/*) echo "console backends/vt" ;;
     backends/*/*)
       local own=${1#backends/}
       echo "console backends/vt backends/${own%%/*}"
       ;;
-    main.cpp) echo "console input5 calc cli backends" ;;
+    main.cpp) echo "console input5 calc drivetrain cli backends" ;;
     *) echo "" ;;
   esac
 }
@@ -46,7 +48,7 @@ while IFS= read -r file; do
       # The core, the field input, the calculator and the VT protocol
       # build for every platform.
       case "$file" in
-        console/* | input5/* | calc/* | cli/* | backends/vt/*)
+        console/* | input5/* | calc/* | drivetrain/* | cli/* | backends/vt/*)
           if [[ $inc =~ $os_header ]]; then
             breach "$file:$lineno includes <$inc>, an operating-system header"
           fi
@@ -67,7 +69,7 @@ while IFS= read -r file; do
     done
     [ $ok -eq 1 ] || breach "$file:$lineno includes \"$inc\", a layer it may not use"
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(find console input5 calc cli backends main.cpp -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) 2>/dev/null | sort)
+done < <(find console input5 calc drivetrain cli backends main.cpp -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) 2>/dev/null | sort)
 
 if [ "$breaches" -gt 0 ]; then
   echo "layering: $breaches include(s) break the layers" >&2

@@ -11,7 +11,7 @@
 #   - const double after = rpm_in_gear(gear + 1, speed);
 #   + const double after = rpm_in_gear(gear, speed);
 #
-# Usage: mutants.sh [source-root] [name-filter]. Exit status 1 if a fault
+# Usage: mutants.sh [source-root] [filter: part of a fault's name or file]. Exit status 1 if a fault
 # survives or cannot be applied.
 set -uo pipefail
 src=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -65,7 +65,7 @@ done
 survived=0 caught=0 broken=0
 for i in "${!names[@]}"; do
   name=${names[$i]}
-  [ -z "$filter" ] || [[ $name == *"$filter"* ]] || continue
+  [ -z "$filter" ] || [[ $name == *"$filter"* || ${files[$i]} == *"$filter"* ]] || continue
   target=$copy/${files[$i]}
   if [ ! -f "$target" ]; then
     echo "BROKEN   $name: no file ${files[$i]}"
