@@ -25,11 +25,12 @@ for group in "$@"; do
     # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
     # ncurses-term (xterm-direct): the run in a real graphical terminal;
     # lintian, desktop-file-utils, appstream and icoutils check the release's
-    # package, menu entry, metadata and icon; git makes the source tarball.
+    # package, menu entry, metadata and icon; git makes the source tarball;
+    # libxml2-utils (xmllint) reads the chart's SVG as XML.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
-                 lintian desktop-file-utils appstream icoutils git) ;;
+                 lintian desktop-file-utils appstream icoutils git libxml2-utils) ;;
     bench) want+=(libncurses-dev libvterm-dev strace time) ;;
     # Terminals tried by hand under Xvfb (doc/terminals.md); no test
     # needs them.
@@ -132,6 +133,7 @@ part_of() {
     desktop-file-utils) echo "command desktop-file-validate" ;;
     appstream) echo "command appstreamcli" ;;
     icoutils) echo "command wrestool" ;;
+    libxml2-utils) echo "command xmllint" ;;
     llvm) echo "command llvm-symbolizer" ;;
     nodejs) echo "command node" ;;
     qemu-user) echo "command qemu-aarch64" ;;

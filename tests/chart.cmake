@@ -1,0 +1,13 @@
+# The gear chart: its model against the drivetrain chain and exact
+# arithmetic, its text drawings against golden files, its SVG read back
+# through its own axes.
+add_vx_test(chart_tests SOURCES chart_test.cpp LIBS chart)
+target_compile_definitions(chart_tests PRIVATE VX_CHART_GOLDEN="${CMAKE_CURRENT_SOURCE_DIR}/chart/golden")
+
+# A sample chart in any form, for the checks with outside tools below.
+add_executable(chart_sample chart/chart_sample.cpp)
+target_link_libraries(chart_sample PRIVATE chart)
+add_test(NAME chart_svg_xml
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/chart/svg_test.sh ${PROJECT_SOURCE_DIR}
+                 $<TARGET_FILE:chart_sample> ${vx_emulator})
+set_tests_properties(chart_svg_xml PROPERTIES SKIP_RETURN_CODE 77)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The chart's SVG as XML: every sample chart parsed by xmllint, with nothing
+# it has to fetch; and the example in doc/ that the README links, which must
+# be what the chart code writes for it now.
+# Usage: svg_test.sh SOURCE_ROOT CHART_SAMPLE [EMULATOR...]
+set -uo pipefail
+root=$1
+sample=("${@:3}" "$2")
+. "$(dirname "$0")/../missing_tool.sh"
+need_tools xmllint
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+for name in five-speed crawler ten-speed; do
+  "${sample[@]}" "$name" svg "$scratch/$name.svg" || { echo "FAIL: chart_sample $name svg"; status=1; continue; }
+  # --nonet: a reference to anything outside would be an error.
+  if ! xmllint --noout --nonet "$scratch/$name.svg"; then
+    echo "FAIL: the $name chart is no well-formed XML"
+    status=1
+  fi
+  root_element=$(xmllint --xpath 'concat(name(/*), " ", namespace-uri(/*))' "$scratch/$name.svg")
+  [ "$root_element" = "svg http://www.w3.org/2000/svg" ] ||
+    { echo "FAIL: the $name chart's root is $root_element"; status=1; }
+done
+
+if ! cmp -s "$root/doc/chart-example.svg" "$scratch/five-speed.svg"; then
+  echo "FAIL: doc/chart-example.svg is not what the chart code writes now; write it again with"
+  echo "  build/tests/chart_sample five-speed svg doc/chart-example.svg"
+  diff "$root/doc/chart-example.svg" "$scratch/five-speed.svg" | head -20
+  status=1
+fi
+[ $status -eq 0 ] && echo "the charts are well-formed SVG, and the example is up to date"
+exit $status
