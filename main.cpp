@@ -8,6 +8,7 @@
 #include "console/console.h"
 
 #if defined(__EMSCRIPTEN__)
+#include "backends/web/chart_view.h"
 #include "backends/web/web_platform.h"
 #elif defined(_WIN32)
 #include "backends/windows/windows_session.h"
@@ -37,12 +38,16 @@ namespace {
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #if defined(__EMSCRIPTEN__)
   // In a web page there is no process to end: after the end the page offers
-  // a new run, which starts from scratch as a new program would.
+  // a new run, which starts from scratch as a new program would. The page's
+  // chart view reads the calculator's values (and only reads them).
   vx::WebPlatform page;
+  static vx::CalcState state;
+  vx::web::show_charts_of(state);
   for (;;) {
+    state = vx::CalcState{};
     {
       vx::Console con(page);
-      vx::run_calculator(con);
+      vx::run_calculator(con, state);
     }
     page.wait_for_restart();
   }
