@@ -4,10 +4,15 @@
 add_vx_test(chart_tests SOURCES chart_test.cpp LIBS chart)
 target_compile_definitions(chart_tests PRIVATE VX_CHART_GOLDEN="${CMAKE_CURRENT_SOURCE_DIR}/chart/golden")
 
-# A sample chart in any form, for the checks with outside tools below.
+# A sample chart in any form, for the checks with outside tools below, and
+# to write the golden files and doc/chart-example.svg again.
 add_executable(chart_sample chart/chart_sample.cpp)
 target_link_libraries(chart_sample PRIVATE chart)
-add_test(NAME chart_svg_xml
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/chart/svg_test.sh ${PROJECT_SOURCE_DIR}
-                 $<TARGET_FILE:chart_sample> ${vx_emulator})
-set_tests_properties(chart_svg_xml PROPERTIES SKIP_RETURN_CODE 77)
+# The files are the same whichever build writes them: the Windows build,
+# whose programs need a wine prefix of their own, leaves this one out.
+if(NOT WIN32)
+  add_test(NAME chart_files
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/chart/files_test.sh ${PROJECT_SOURCE_DIR}
+                   $<TARGET_FILE:chart_sample> ${vx_emulator})
+  set_tests_properties(chart_files PROPERTIES SKIP_RETURN_CODE 77)
+endif()

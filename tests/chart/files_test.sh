@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The chart's SVG as XML: every sample chart parsed by xmllint, with nothing
-# it has to fetch; and the example in doc/ that the README links, which must
-# be what the chart code writes for it now.
-# Usage: svg_test.sh SOURCE_ROOT CHART_SAMPLE [EMULATOR...]
+# The chart's files: every sample chart's SVG parsed by xmllint, with
+# nothing it has to fetch; and the example SVG in doc/ and the text chart
+# in the README, which must be what the chart code writes for them now.
+# Usage: files_test.sh SOURCE_ROOT CHART_SAMPLE [EMULATOR...]
 set -uo pipefail
 root=$1
 sample=("${@:3}" "$2")
@@ -30,5 +30,12 @@ if ! cmp -s "$root/doc/chart-example.svg" "$scratch/five-speed.svg"; then
   diff "$root/doc/chart-example.svg" "$scratch/five-speed.svg" | head -20
   status=1
 fi
-[ $status -eq 0 ] && echo "the charts are well-formed SVG, and the example is up to date"
+# The README's text chart: the five-speed's, indented as a code block.
+block=$("${sample[@]}" five-speed text | sed 's/^/    /')
+if [[ "$(cat "$root/README.md")" != *"$block"* ]]; then
+  echo "FAIL: README.md does not show the five-speed's text chart as the chart code draws it now:"
+  echo "$block"
+  status=1
+fi
+[ $status -eq 0 ] && echo "the charts are well-formed SVG, and the README and its example are up to date"
 exit $status
