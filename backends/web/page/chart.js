@@ -351,7 +351,6 @@
     close,
     isOpen: () => opened,
     svg: () => svgText,
-    png: () => png(svgText),
     stats,
   };
 })();
