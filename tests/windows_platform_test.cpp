@@ -210,12 +210,32 @@ TEST_F(Platform, BellComesAfterTheCellsDrawnBeforeIt) {
   EXPECT_EQ(shown(16, 49).ch, u'6');
 }
 
-TEST_F(Platform, WaitCostsNothingWithoutABlinkingCell) {
-  WindowsPlatform p(con);
-  con.key_at(5000, key('7', u'7'));
-  p.read_keys(keys, true, -1, blue_screen(false));
-  EXPECT_EQ(con.waits, std::vector<int64_t>{-1});  // one wait, no time-out
-  EXPECT_EQ(keys, std::vector<KeyPress>{KeyPress::character('7')});
+// The main screen at rest has the cursor cell on the blank before a number:
+// a blinking blank, which looks the same in both phases, so the wait has no
+// time-out there either. A glyph coming under the cursor blinks at once, in
+// the phase of the clock.
+TEST_F(Platform, WaitCostsNothingWithoutAGlyphThatBlinks) {
+  for (uint8_t blank : {uint8_t{' '}, uint8_t{0}, uint8_t{255}}) {
+    SCOPED_TRACE(int{blank});
+    FakeConsole at_rest{100, 300, {0, 200, 99, 229}};
+    WindowsPlatform p(at_rest);
+    Screen s = blue_screen(false);
+    s.at(10, 55) = Cell{blank, 23, 12};
+    at_rest.key_at(5700, key('7', u'7'));
+    p.read_keys(keys, true, -1, s);
+    EXPECT_EQ(at_rest.waits, std::vector<int64_t>{-1});  // one wait, no time-out
+    EXPECT_EQ(at_rest.writes.size(), 1u);                // the first drawing only
+    EXPECT_EQ(at_rest.at(10 + 54, 202 + 9), (ConsoleCell{u' ', 0x47}));
+
+    // At 5700 the blink is in its hidden half: the 7 is drawn hidden, and
+    // shown at 6000.
+    at_rest.waits.clear();
+    s.at(10, 55) = Cell{'7', 23, 12};
+    at_rest.key_at(6200, key('8', u'8'));
+    p.read_keys(keys, true, -1, s);
+    EXPECT_EQ(at_rest.waits, (std::vector<int64_t>{300, 500}));
+    EXPECT_EQ(at_rest.at(10 + 54, 202 + 9), (ConsoleCell{u'7', 0x47}));
+  }
 }
 
 TEST_F(Platform, CursorCellBlinksOnTheClockWhileItIsThere) {
