@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace vx {
 namespace {
 
 // A console buffer in memory with a window onto it, a virtual clock and
-// scripted input. Every call the platform makes is logged.
+// scripted input. Every call the platform makes is logged. The clock moves
+// only in waits, so a platform that would wait for ever, or loop without
+// end (a zero time-out again and again), can only hang a test here: such a
+// wait fails it at once instead, with what the platform asked for.
 class FakeConsole : public ConsoleIo {
  public:
   FakeConsole(int cols, int rows, ConsoleRect window) : window_(window), cols_(cols), rows_(rows) {
@@ -71,11 +75,14 @@ class FakeConsole : public ConsoleIo {
   void bell() override { log.push_back("bell"); }
   bool wait_input(int64_t timeout_ms) override {
     waits.push_back(timeout_ms);
+    if (waits.size() > kWaitLimit) {
+      throw Stuck(seen("waited more than " + std::to_string(kWaitLimit) + " times"));
+    }
     if (!input_.empty() && (timeout_ms < 0 || input_.front().at_ms <= now + timeout_ms)) {
       if (input_.front().at_ms > now) now = input_.front().at_ms;
       return true;
     }
-    if (timeout_ms < 0) throw NothingMore{};
+    if (timeout_ms < 0) throw Stuck(seen("waits for ever with nothing scripted"));
     now += timeout_ms;
     if (quiet_change_at >= 0 && now >= quiet_change_at) {
       window_ = quiet_window;
@@ -102,7 +109,23 @@ class FakeConsole : public ConsoleIo {
   // A change of the window that no record reports, at that time.
   int64_t quiet_change_at = -1;
   ConsoleRect quiet_window;
-  struct NothingMore {};  // a wait for ever with nothing scripted
+
+  // Far more waits than any test here needs: the platform is looping.
+  static constexpr size_t kWaitLimit = 1000;
+  struct Stuck : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  // The failure: what happened, the clock, the last time-outs asked for and
+  // the input still to come.
+  std::string seen(const std::string& what) const {
+    std::string s = "the platform " + what + "; clock at " + std::to_string(now) +
+                    " ms; its last time-outs (ms):";
+    for (size_t i = waits.size() > 8 ? waits.size() - 8 : 0; i < waits.size(); ++i) {
+      s += " " + std::to_string(waits[i]);
+    }
+    s += "; " + std::to_string(input_.size()) + " input record(s) still to come";
+    return s;
+  }
 
  private:
   int cols_, rows_;
