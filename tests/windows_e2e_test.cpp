@@ -227,8 +227,8 @@ class WindowsProgram : public ::testing::Test {
   // Types text, one character key each, and keeps the keys for the model.
   // Each key is sent once the pane shows what the one before led to: keys
   // typed ahead are read in one go, and a function key's trap then takes
-  // control before the keys around it are read, which is right but not what
-  // a test of one key at a time expects.
+  // control before the keys typed after it are read, which is right but not
+  // what a test of one key at a time expects.
   ::testing::AssertionResult type(const std::string& t) {
     for (char c : t) {
       pane_->text(std::string(1, c));
