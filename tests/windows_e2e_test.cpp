@@ -89,15 +89,17 @@ class WinePane {
                         " WINEDEBUG=-all wine " + shell_quote(exe) + " " + arg + " 2>" +
                         shell_quote(work_ + "/stderr") + "; echo $? > " +
                         shell_quote(work_ + "/status") + "; sleep 600";
-    shell_output("LANG=C.UTF-8 tmux -S " + shell_quote(sock_) +
+    shell_output("LANG=C.UTF-8 timeout 10 tmux -S " + shell_quote(sock_) +
                  " -f /dev/null new-session -d -x 80 -y 25 " + shell_quote(inner));
   }
   ~WinePane() {
     tmux("kill-server");
     fs::remove_all(work_);
   }
+  // Each command has a deadline of its own: this program runs outside CTest,
+  // so a server that does not answer must fail the test, not hang it.
   std::string tmux(const std::string& args) {
-    return shell_output("tmux -S " + shell_quote(sock_) + " " + args + " 2>/dev/null");
+    return shell_output("timeout 10 tmux -S " + shell_quote(sock_) + " " + args + " 2>/dev/null");
   }
   void start() { tmux("wait-for -S go"); }
   // tmux key names, as send-keys takes them.
@@ -225,8 +227,8 @@ class WindowsProgram : public ::testing::Test {
   // Types text, one character key each, and keeps the keys for the model.
   // Each key is sent once the pane shows what the one before led to: keys
   // typed ahead are read in one go, and a function key's trap then takes
-  // control before the keys around it are read, which is right but not what
-  // a test of one key at a time expects.
+  // control before the keys typed after it are read, which is right but not
+  // what a test of one key at a time expects.
   ::testing::AssertionResult type(const std::string& t) {
     for (char c : t) {
       pane_->text(std::string(1, c));
