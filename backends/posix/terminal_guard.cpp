@@ -126,6 +126,27 @@ void write_fully(int fd, const char* p, size_t n) {
   if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
 }
 
+// Both ends non-blocking (a full pipe must not hold a handler, an empty one
+// the drain) and closed on exec. pipe(2) and fcntl(2), since pipe2(2) is not
+// everywhere (macOS has none).
+void open_wake_pipe() {
+  if (pipe(g_wake) < 0) {
+    g_wake[0] = g_wake[1] = -1;
+    return;
+  }
+  for (int fd : g_wake) {
+    const int fl = fcntl(fd, F_GETFL);
+    const int fd_fl = fcntl(fd, F_GETFD);
+    if (fl < 0 || fd_fl < 0 || fcntl(fd, F_SETFL, fl | O_NONBLOCK) < 0 ||
+        fcntl(fd, F_SETFD, fd_fl | FD_CLOEXEC) < 0) {
+      close(g_wake[0]);
+      close(g_wake[1]);
+      g_wake[0] = g_wake[1] = -1;
+      return;
+    }
+  }
+}
+
 void wake() {
   int saved_errno = errno;
   if (g_wake[1] >= 0) {
@@ -215,7 +236,7 @@ void install_handlers() {
     for_each_realtime_signal(note_if_ignored);
     note_if_ignored(SIGTSTP);
   }
-  if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) < 0) g_wake[0] = g_wake[1] = -1;
+  if (g_wake[0] < 0) open_wake_pipe();
   for (int sig : kTerminationSignals) set_handler(sig, on_termination, 0);
   for_each_realtime_signal([](int sig) { set_handler(sig, on_termination, 0); });
   set_handler(SIGWINCH, on_resize, SA_RESTART);
