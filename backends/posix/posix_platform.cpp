@@ -114,12 +114,7 @@ void PosixPlatform::read_input(std::vector<KeyPress>& out) {
 
 void PosixPlatform::suspend(const Screen& screen) {
   guard::restore();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
+  guard::raise_default(SIGTSTP);
   // Stopped here until SIGCONT.
   guard::install_handlers();
   guard::take_resume();

@@ -307,14 +307,18 @@ void hold_key_signals() {
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-void die_by(int sig) {
-  restore();
+void raise_default(int sig) {
   signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+}
+
+void die_by(int sig) {
+  restore();
+  raise_default(sig);
   _exit(128 + sig);  // only if the signal did not end the process
 }
 
