@@ -1,10 +1,13 @@
-# Renderer against libvterm, and the end-to-end pty harness.
+# Renderer against libvterm, the terminal platform over a terminal in
+# memory, and the end-to-end pty harness.
 
 add_subdirectory(harness)
 
 add_vx_test(renderer_vterm_tests
   SOURCES renderer_vterm_test.cpp
   LIBS posix_backend vx_harness_checks)
+
+add_vx_test(posix_platform_tests SOURCES posix_platform_test.cpp LIBS posix_backend)
 
 add_vx_test(harness_tests
   SOURCES harness_test.cpp
