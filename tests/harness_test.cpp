@@ -12,6 +12,7 @@
 
 #include "tests/harness/emulator.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/shell_command.h"
 
 namespace vx::test {
 namespace {
@@ -43,6 +44,33 @@ TEST(Emulator, OutputSplitAnywhereShowsAsFedWhole) {
   Emulator bytewise(3, 20);
   for (char b : out) bytewise.feed(std::string_view(&b, 1));
   EXPECT_TRUE(same(bytewise)) << bytewise.screen_text();
+}
+
+// A command's output and status; one that outlives its limit, or leaves a
+// child holding its output open, is ended by the limit, child and all.
+TEST(ShellOutput, EndsByItsLimitWhateverTheCommandDoes) {
+  struct Case {
+    const char* command;
+    std::string out;
+    int exit_code;  // -1: out of time
+  };
+  const Case cases[] = {
+      {"echo out; exit 3", "out\n", 3},
+      {"echo begun; sleep 30", "begun\n", -1},
+      {"sleep 30 & echo begun", "begun\n", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    EXPECT_EQ(shell_output(c.command, &status, milliseconds(300)), c.out);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    if (c.exit_code < 0) {
+      EXPECT_EQ(status, -1);
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_code) << status;
+    }
+  }
 }
 
 TEST(PtySession, ColouredOutputReachesTheScreenAndInputTheProgram) {
