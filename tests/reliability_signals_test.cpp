@@ -295,11 +295,14 @@ TEST(Signals, TerminationEndsTheProgramWhileTheTerminalTakesNoOutput) {
                          milliseconds(20));
     }
   }
-  ASSERT_TRUE(blocked) << "the program never blocked in write";
+  ASSERT_TRUE(blocked) << "the program never blocked in write: in system call "
+                       << blocked_syscall(s.pid()) << ", state " << proc_state(s.pid());
   auto sent = Clock::now();
   ASSERT_TRUE(s.kill(SIGTERM));
   // Still reading nothing: the program must end on its own.
-  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'Z'; }, milliseconds(10000)));
+  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'Z'; }, milliseconds(10000)))
+      << "still running: state " << proc_state(s.pid()) << ", in system call "
+      << blocked_syscall(s.pid());
   EXPECT_LT(Clock::now() - sent, milliseconds(3000) * kTimeScale);
   EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(SIGTERM));
   auto t = s.termios();
@@ -327,7 +330,8 @@ TEST(Signals, SuspendRestoresTheTerminalAndResumeRepaintsTheSameScreen) {
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
-    ASSERT_TRUE(wait_for([&] { return proc_state(pid) == 'T'; })) << proc_state(pid);
+    ASSERT_TRUE(wait_for([&] { return proc_state(pid) == 'T'; }))
+        << "not stopped: state " << proc_state(pid);
     ASSERT_TRUE(s.wait_until([](const PtySession& p) { return !p.alt_screen(); }));
     EXPECT_TRUE(restored(s));
 
@@ -368,7 +372,8 @@ TEST(Signals, StopAndContinueRepaintTheSameScreen) {
   const std::vector<TermCell> shown = cells(s);
   const size_t before = s.raw().size();
   ASSERT_TRUE(s.kill(SIGSTOP));
-  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'T'; }));
+  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'T'; }))
+      << "not stopped: state " << proc_state(s.pid());
   ASSERT_TRUE(s.kill(SIGCONT));
   // A full repaint comes: the setup sequence again and the whole frame.
   ASSERT_TRUE(s.wait_until([&](const PtySession& p) {
