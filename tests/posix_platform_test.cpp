@@ -24,13 +24,12 @@ using test::ch;
 using test::ext;
 
 // What one call does: a read gives bytes (none: the end of the input), a
-// write takes some, a wait finds the terminal ready or hung up; or the call
-// fails with an errno.
+// write takes some, a wait finds the terminal ready; or the call fails with
+// an errno.
 struct Step {
   std::string bytes = {};
   size_t takes = 0;
   bool ready = false;
-  bool hung_up = false;
   int error = 0;
 };
 Step gives(std::string bytes) {
@@ -47,9 +46,6 @@ Step fails(int error) {
 }
 Step ready() {
   return {.ready = true};
-}
-Step hung_up(bool with_input = false) {
-  return {.ready = with_input, .hung_up = true};
 }
 Step nothing_yet() {
   return {};
@@ -106,13 +102,13 @@ class FakeTerminal : public TerminalIo {
       clock_ += timeout_ms;
     }
     const Step s = next(input_waits_, reads_.empty() ? nothing_yet() : ready());
-    return {s.ready, s.hung_up, s.error};
+    return {s.ready, s.error};
   }
   IoReady wait_output(int timeout_ms) override {
     ++room_waits;
     const Step s = next(output_waits_, ready());
     if (!s.ready) clock_ += timeout_ms;
-    return {s.ready, s.hung_up, s.error};
+    return {s.ready, s.error};
   }
   void terminal_gone() override { throw Gone{}; }
 
@@ -144,8 +140,9 @@ Screen sample_screen() {
 
 // The sound reading of each outcome: an interrupted call, or one that finds
 // nothing for now, is tried again (a write after waiting for room); a short
-// write is finished; a hang-up, EIO, EPIPE and the end of the input end the
-// program, after the keys read before them.
+// write is finished; EIO, EPIPE, a write that takes nothing and the end of
+// the input (which is how a hang-up reads) end the program, after the keys
+// read before them; so does a wait that cannot wait.
 const IoCase kCases[] = {
     // Writing the frame.
     {.name = "a write interrupted by a signal", .writes = {fails(EINTR)}},
@@ -159,8 +156,7 @@ const IoCase kCases[] = {
      .output_waits = {fails(EINTR)},
      .room_waits = 1},
     {.name = "a terminal that hangs up while the program waits for room",
-     .writes = {fails(EAGAIN)},
-     .output_waits = {hung_up()},
+     .writes = {fails(EAGAIN), fails(EIO)},
      .gone = true,
      .room_waits = 1},
     {.name = "short writes", .writes = {takes(1), takes(7), takes(1000)}},
@@ -192,12 +188,7 @@ const IoCase kCases[] = {
      .reads = {gives("a")},
      .input_waits = {fails(EINTR)},
      .keys = {ch('a')}},
-    {.name = "a wait that finds the terminal hung up", .input_waits = {hung_up()}, .gone = true},
-    {.name = "a wait that finds the last keys and the hang-up together",
-     .reads = {gives("ab"), end_of_input()},
-     .input_waits = {hung_up(/*with_input=*/true)},
-     .keys = {ch('a'), ch('b')},
-     .gone = true},
+    {.name = "the end of the input before any key", .reads = {end_of_input()}, .gone = true},
     {.name = "a wait that cannot wait", .input_waits = {fails(ENOMEM)}, .gone = true},
 };
 

@@ -1,5 +1,5 @@
 // The terminal platform: keys in through the decoder, frames out through the
-// renderer, and a wait in poll(2) that costs nothing while the program waits.
+// renderer, and a wait that costs nothing while the program waits.
 #include "backends/posix/posix_platform.h"
 
 #include <signal.h>
@@ -80,7 +80,7 @@ void PosixPlatform::write_all(const std::string& bytes) {
       // Non-blocking (someone else's setting, which the terminal shares):
       // wait for room, then write again.
       const IoReady room = io_.wait_output(kOutputWaitMs);
-      if (room.hung_up || (room.error != 0 && room.error != EINTR)) io_.terminal_gone();
+      if (room.error != 0 && room.error != EINTR) io_.terminal_gone();
     } else if (w.error != EINTR) {
       io_.terminal_gone();  // EIO, EPIPE, or nothing taken: nobody reads any more
     }
@@ -106,13 +106,13 @@ void PosixPlatform::finish(const Screen& screen) {
   guard::restore();
 }
 
-// Input ready is read first, even from a terminal that has hung up: the keys
-// typed before it count. A wait cut short by a signal finds nothing.
+// A terminal that has hung up reads as ready: the read gives what was typed
+// before, then the end. A wait cut short by a signal finds nothing.
 void PosixPlatform::take_input(const IoReady& ready, std::vector<KeyPress>& out) {
   if (ready.ready) {
     read_input(out);
-  } else if (ready.hung_up || (ready.error != 0 && ready.error != EINTR)) {
-    io_.terminal_gone();
+  } else if (ready.error != 0 && ready.error != EINTR) {
+    io_.terminal_gone();  // a wait that cannot wait would only spin
   }
 }
 
@@ -153,8 +153,8 @@ void PosixPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t dea
   // event point, some hundreds of times in a redraw; one look at the
   // terminal a millisecond is as good for telling keys from the traps of
   // their moment, and keeps a redraw to a system call or two. A wait comes
-  // straight after such a look by the console, so it goes to poll(2) at
-  // once: input there ends it without delay.
+  // straight after such a look by the console, so it goes to the system's
+  // wait at once: input there ends it without delay.
   if (!wait) {
     const int64_t now = now_ms();
     if (now != last_look_ms_) take_input(io_.wait_input(0), out);

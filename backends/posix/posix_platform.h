@@ -1,7 +1,7 @@
 // The terminal backend: the platform of the real program, over a POSIX
 // terminal. It puts the terminal in raw mode on the alternate screen with the
 // cursor hidden, draws the screen model through the renderer, decodes keys,
-// blocks in poll(2) while the program waits, and leaves the terminal as it
+// blocks in select(2) while the program waits, and leaves the terminal as it
 // found it: at the normal end, on every signal whose default action ends the
 // process (SIGKILL aside), on suspend, and as far as possible on a crash.
 // Its reads, writes and waits go through TerminalIo.

@@ -1,19 +1,17 @@
 // The system calls behind the terminal platform.
 #include "backends/posix/system_terminal.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "backends/posix/fd_wait.h"
 #include "backends/posix/terminal_guard.h"
 
 namespace vx {
 namespace {
-
-constexpr short kHungUp = POLLHUP | POLLERR | POLLNVAL;
 
 IoResult result_of(ssize_t n) {
   if (n < 0) return {0, errno};
@@ -43,18 +41,18 @@ IoResult SystemTerminal::write(const char* bytes, size_t n) {
 }
 
 IoReady SystemTerminal::wait_input(int timeout_ms) {
-  // Without a wake pipe its descriptor is -1, which poll(2) passes over.
-  struct pollfd fds[2] = {{in_fd_, POLLIN, 0}, {guard::wake_fd(), POLLIN, 0}};
-  if (poll(fds, 2, timeout_ms) < 0) return {false, false, errno};
+  // Without a wake pipe its descriptor is -1, which is not watched.
+  FdWait fds[2] = {{in_fd_}, {guard::wake_fd()}};
+  if (wait_for_fds(fds, 2, timeout_ms) < 0) return {false, errno};
   // The flags the handlers set are what counts; the wake only ends a wait.
-  if (fds[1].revents & POLLIN) guard::drain_wake();
-  return {(fds[0].revents & POLLIN) != 0, (fds[0].revents & kHungUp) != 0, 0};
+  if (fds[1].ready) guard::drain_wake();
+  return {fds[0].ready, 0};
 }
 
 IoReady SystemTerminal::wait_output(int timeout_ms) {
-  struct pollfd p = {out_fd_, POLLOUT, 0};
-  if (poll(&p, 1, timeout_ms) < 0) return {false, false, errno};
-  return {(p.revents & POLLOUT) != 0, (p.revents & kHungUp) != 0, 0};
+  FdWait out = {out_fd_, /*for_write=*/true};
+  if (wait_for_fds(&out, 1, timeout_ms) < 0) return {false, errno};
+  return {out.ready, 0};
 }
 
 void SystemTerminal::terminal_gone() {

@@ -1,5 +1,5 @@
 // The few things the terminal platform asks of its terminal, as an
-// interface: the system's read(2), write(2) and poll(2) implement it
+// interface: the system's read(2), write(2) and select(2) implement it
 // (system_terminal.h), tests use a terminal in memory. Each call reports what
 // it did, errors included, and decides nothing: what an interrupted call, a
 // terminal that takes no more for now or one that has hung up mean is the
@@ -18,12 +18,12 @@ struct IoResult {
   int error = 0;
 };
 
-// What a wait found: the terminal ready (bytes to read, or room to write),
-// hung up (or its descriptor bad), both, neither (the time was up, or a
-// signal came), or the errno of a wait that failed.
+// What a wait found: the terminal ready (a read or a write will not block:
+// there are bytes, room, or news of a hang-up, which the read or write then
+// reports), not yet (the time was up, or a caught signal came), or the errno
+// of a wait that failed.
 struct IoReady {
   bool ready = false;
-  bool hung_up = false;
   int error = 0;
 };
 
