@@ -76,9 +76,13 @@ long vm_hwm_kib(pid_t pid) {
   return -1;
 }
 
-// How long a typed digit takes to show in the freshly cleared first field.
+// How long a typed digit takes to show in the freshly cleared first field,
+// from the moment the program waits there. The screen before F5 can look the
+// same (the flood may leave it so), so the clock starts only once the
+// program has read F5 and waits again.
 milliseconds echo_latency(PtySession& s, char digit) {
   EXPECT_TRUE(s.send(kF5));
+  EXPECT_TRUE(s.wait_idle()) << s.seen();
   EXPECT_TRUE(s.wait_until([](const PtySession& p) {
     return in_first_field(p) && p.row_text(10).find(":  0 ") != std::string::npos;
   })) << s.screen_text();

@@ -55,7 +55,8 @@ class WinePrefix : public ::testing::Environment {
     dir = tmpl;
     int st = 0;
     std::string env = "WINEPREFIX=" + shell_quote(dir) + " WINEDEBUG=-all DISPLAY= ";
-    shell_output(env + "wineboot -i >/dev/null 2>&1", &st);
+    // A first start of wine makes the whole prefix: slow under load.
+    shell_output(env + "wineboot -i >/dev/null 2>&1", &st, std::chrono::minutes(5));
     ready = st == 0;
     // No debugger for a program that crashes: wine's would attach to the
     // console and write over the pane. With none to start, the crash ends
@@ -187,7 +188,8 @@ class WindowsProgram : public ::testing::Test {
   void start(const std::string& exe, const std::string& arg = "") {
     pane_ = std::make_unique<WinePane>(exe, arg);
     // Before the program: the pane as the user had it.
-    ASSERT_TRUE(wait_for([&](const Emulator&) { return !pane_->flags().empty(); }));
+    ASSERT_TRUE(wait_for([&](const Emulator&) { return !pane_->flags().empty(); }))
+        << "tmux shows no pane";
     pane_->capture(before_);
     before_flags_ = pane_->flags();
     pane_->start();
@@ -243,6 +245,12 @@ class WindowsProgram : public ::testing::Test {
     if (auto r = shows_after(typed_); !r) return r << "\nafter " << name;
     return ::testing::AssertionSuccess();
   }
+  // The pane's text now, for a failure message.
+  std::string shown() {
+    Emulator emu(kRows, kCols);
+    pane_->capture(emu);
+    return emu.screen_text();
+  }
   std::string text_at(int r, int c, int n) {
     Emulator emu(kRows, kCols);
     pane_->capture(emu);
@@ -259,7 +267,7 @@ class WindowsProgram : public ::testing::Test {
     } else {
       pane_->keys("F10");
       typed_.push_back(KeyPress::extended(scan::kF10));
-      ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("DISCLAIMER:"); }));
+      ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("DISCLAIMER:"); })) << shown();
       ASSERT_TRUE(press("C-k", KeyPress::character(11)));
     }
     pane_->keys("q");
@@ -342,7 +350,7 @@ class WindowsCrash : public WindowsProgram, public ::testing::WithParamInterface
 
 TEST_P(WindowsCrash, LeavesTheConsoleAsFound) {
   start(std::getenv("VX_WINDOWS_CRASH_EXE"), GetParam());
-  ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("READY TO END BY"); }));
+  ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("READY TO END BY"); })) << shown();
   pane_->keys("x");
   int status = pane_->status(20s);
   EXPECT_NE(status, -1) << "it did not end";
