@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program's benchmark under wine (`make bench-windows`): idle
-# wake-ups with and without a blinking cell, in wine's console window (on an
+# wake-ups on the main screen at rest (the cursor cell on a blank), with the
+# cursor cell on a digit (it blinks) and on the help screen (nothing blinks),
+# in wine's console window (on an
 # X server of its own) and in a tmux pane, the time from start to the main
 # screen and from a key to the screen it leads to (in tmux). Wake-ups are the
 # voluntary context switches of the .exe's process, all its threads, over
@@ -66,6 +68,10 @@ startup=$(($(ms_now) - t0))
 sleep 1
 pid=$(exe_pid)
 tmux_main=$(per_second "$pid")
+# A digit, then back onto it: the cursor cell holds the 7.
+pane send-keys 7 Left
+sleep 1
+tmux_digit=$(per_second "$pid")
 keys=()
 for _ in 1 2 3 4 5 6 7 8 9 10; do
   t0=$(ms_now)
@@ -103,6 +109,9 @@ sleep 2
 pid=$(exe_pid)
 window_main=$(per_second "$pid")
 xdotool windowfocus "$(window)"
+xdotool key 7 Left
+sleep 1
+window_digit=$(per_second "$pid")
 xdotool key F1
 sleep 1
 window_help=$(per_second "$pid")
@@ -121,19 +130,22 @@ wait_for 20 ended
   echo
   echo "| figure | wine's console window | wine in a tmux pane |"
   echo "|---|---|---|"
-  echo "| idle wake-ups a second, main screen (a blinking cursor cell) | $window_main | $tmux_main |"
+  echo "| idle wake-ups a second, main screen at rest (the cursor cell on a blank) | $window_main | $tmux_main |"
+  echo "| idle wake-ups a second, the cursor cell on a digit (it blinks) | $window_digit | $tmux_digit |"
   echo "| idle wake-ups a second, help screen (nothing blinks) | $window_help | $tmux_help |"
   echo "| start to the main screen, ms | | $startup |"
   echo "| F1 to the help screen drawn, ms (median of 10) | | $key_ms |"
   echo
   echo "The cursor cell is blinked by the program (the console has no blink), so"
-  echo "it wakes once for each change of the cell at the system's blink rate (500 ms"
-  echo "under wine: two a second) and writes that one row; it looks at nothing else"
-  echo "then. Under wine each console call is a round trip through wineserver to"
-  echo "wine's console process: a program that only waits on the console input for"
-  echo "500 ms at a time wakes 4 times a second by this count, one that also writes a"
-  echo "row each time 16 (measured by hand with such a program), so 16 is the floor"
-  echo "for a blink drawn by the program under wine."
+  echo "on a digit it wakes once for each change of the cell at the system's blink"
+  echo "rate (500 ms under wine: two a second) and writes that one row; it looks at"
+  echo "nothing else then. On a blank (the main screen at rest: the cursor is on the"
+  echo "blank before the number) both phases look the same, so it is not blinked and"
+  echo "the program waits without a time-out. Under wine each console call is a"
+  echo "round trip through wineserver to wine's console process: a program that only"
+  echo "waits on the console input for 500 ms at a time wakes 4 times a second by this"
+  echo "count, one that also writes a row each time 16 (measured by hand with such a"
+  echo "program), so 16 is the floor for a blink drawn by the program under wine."
   echo "The times in tmux include tmux drawing the pane and capture-pane reading it."
 } >"$out"
 cat "$out"

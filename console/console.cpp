@@ -142,20 +142,40 @@ void Console::beep() {
 }
 
 void Console::intake(KeyPress k) {
-  if (auto id = trap_for_key(k); id && traps_.takes_key(*id)) {
+  const std::optional<TrapId> id = trap_for_key(k);
+  const bool trapped = id && traps_.takes_key(*id);
+  // With nothing ahead of it the press latches at once. Behind ordinary keys
+  // it waits its turn: read in one go with them, it must not take control
+  // before the program has read the keys typed before it.
+  if (trapped && queue_size_ == 0) {
     traps_.happen(*id);
     return;
   }
   if (queue_size_ == kKeyQueueLimit) {
+    // A press keeps its trap even then; no key is given up for it.
+    if (trapped) {
+      traps_.happen(*id);
+      return;
+    }
     // Full: the key is lost, and as a PC keyboard does when its buffer is
     // full the bell says so, once for a run of lost keys.
     if (!dropping_keys_) platform_.bell(screen_);
     dropping_keys_ = true;
     return;
   }
-  dropping_keys_ = false;
-  queue_[(queue_head_ + queue_size_) % kKeyQueueLimit] = k;
+  if (!trapped) dropping_keys_ = false;
+  queue_[(queue_head_ + queue_size_) % kKeyQueueLimit] = Queued{k, trapped};
   ++queue_size_;
+}
+
+void Console::latch_queued_presses() {
+  while (queue_size_ > 0 && queue_[queue_head_].trapped) {
+    // The trap's state now, not when the key came: a trap turned off since
+    // has forgotten its presses.
+    if (auto id = trap_for_key(queue_[queue_head_].key)) traps_.happen(*id);
+    queue_head_ = (queue_head_ + 1) % kKeyQueueLimit;
+    --queue_size_;
+  }
 }
 
 void Console::gather(bool wait) {
@@ -166,15 +186,18 @@ void Console::gather(bool wait) {
 }
 
 std::optional<KeyPress> Console::poll_key() {
+  latch_queued_presses();
   // The event point has taken in what had arrived, and nothing is due.
   event_point();
   // Nothing to read: wait for the next happening instead of spinning; the
   // caller's next event point or poll sees what it brought.
   if (queue_size_ == 0) gather(true);
   // A trap that fell due takes control at the caller's next event point,
-  // before any key typed around it is read.
+  // before any key typed after it is read.
   if (queue_size_ == 0 || traps_.any_due()) return std::nullopt;
-  KeyPress k = queue_[queue_head_];
+  // Only ordinary keys are at the head here: the latch above took the
+  // presses there, and a press that has come since stands behind a key.
+  KeyPress k = queue_[queue_head_].key;
   queue_head_ = (queue_head_ + 1) % kKeyQueueLimit;
   --queue_size_;
   return k;

@@ -47,7 +47,10 @@ class Console {
   // scroll up one.
   void put_line(std::string_view text);
   // The next key, or nothing. Keys queue in order. When nothing is at hand it
-  // lets the platform show the screen and wait until something happens.
+  // lets the platform show the screen and wait until something happens. A
+  // trapped key that came behind ordinary keys latches its trap here, at the
+  // first poll after they have been read: the program has done with them, as
+  // it would have before that key came had it read each key as it came.
   std::optional<KeyPress> poll_key();
   void beep();
 
@@ -84,13 +87,21 @@ class Console {
   // it belongs to and queues the rest, then lets the timer see the clock.
   void gather(bool wait);
   void intake(KeyPress k);
+  // Latches the traps of the trapped keys at the head of the queue.
+  void latch_queued_presses();
   static std::optional<TrapId> trap_number(int n);
 
   Platform& platform_;
   Screen screen_;
   TrapTable traps_;
+  // A waiting key; trapped: its trap took it when it came, and it only keeps
+  // its place behind the ordinary keys that came before it.
+  struct Queued {
+    KeyPress key;
+    bool trapped = false;
+  };
   // A ring of waiting keys; fixed size so that nothing grows however much is typed.
-  std::array<KeyPress, kKeyQueueLimit> queue_{};
+  std::array<Queued, kKeyQueueLimit> queue_{};
   int queue_head_ = 0;
   int queue_size_ = 0;
   bool dropping_keys_ = false;  // the last key did not fit in the queue

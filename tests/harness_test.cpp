@@ -10,7 +10,9 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/harness/emulator.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/shell_command.h"
 
 namespace vx::test {
 namespace {
@@ -19,6 +21,56 @@ using std::chrono::milliseconds;
 
 PtySession shell(const std::string& script, PtyOptions options = {}) {
   return PtySession({"/bin/sh", "-c", script}, std::move(options));
+}
+
+// A pty hands the terminal a program's output in pieces that may end inside
+// a character, more often the busier the machine: the screen must not
+// depend on where. Characters of two, three and four bytes, after text and
+// after a control, split at every byte and fed byte by byte.
+TEST(Emulator, OutputSplitAnywhereShowsAsFedWhole) {
+  const std::string out =
+      "ab\u2320cd\u00e9\x1b[2;5H\u2550\u2550x\a\u2591\r\n\U0001F600z\u00bf\u00c7";
+  Emulator whole(3, 20);
+  whole.feed(out);
+  auto same = [&](const Emulator& e) {
+    return e.screen_text() == whole.screen_text() && e.cursor() == whole.cursor();
+  };
+  for (size_t at = 1; at < out.size(); ++at) {
+    Emulator split(3, 20);
+    split.feed(std::string_view(out).substr(0, at));
+    split.feed(std::string_view(out).substr(at));
+    EXPECT_TRUE(same(split)) << "split after byte " << at << ":\n" << split.screen_text();
+  }
+  Emulator bytewise(3, 20);
+  for (char b : out) bytewise.feed(std::string_view(&b, 1));
+  EXPECT_TRUE(same(bytewise)) << bytewise.screen_text();
+}
+
+// A command's output and status; one that outlives its limit, or leaves a
+// child holding its output open, is ended by the limit, child and all.
+TEST(ShellOutput, EndsByItsLimitWhateverTheCommandDoes) {
+  struct Case {
+    const char* command;
+    std::string out;
+    int exit_code;  // -1: out of time
+  };
+  const Case cases[] = {
+      {"echo out; exit 3", "out\n", 3},
+      {"echo begun; sleep 30", "begun\n", -1},
+      {"sleep 30 & echo begun", "begun\n", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    EXPECT_EQ(shell_output(c.command, &status, milliseconds(300)), c.out);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    if (c.exit_code < 0) {
+      EXPECT_EQ(status, -1);
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_code) << status;
+    }
+  }
 }
 
 TEST(PtySession, ColouredOutputReachesTheScreenAndInputTheProgram) {

@@ -63,6 +63,12 @@ std::optional<ProcStat> same_process(pid_t pid, const std::optional<ProcStat>& a
   return st;
 }
 
+// A process that has ended shows as a zombie until its parent reaps it, and
+// as dead (X) while the parent does; then it is gone.
+bool has_ended(const std::optional<ProcStat>& st) {
+  return !st || st->state == 'Z' || st->state == 'X';
+}
+
 std::string proc_file(pid_t pid, const char* name) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/" + name);
   std::string text;
@@ -95,9 +101,8 @@ Figures hang_up(PtySession& s, pid_t program, const std::optional<ProcStat>& bef
   s.close_master();
   for (;;) {
     auto st = same_process(program, before);
-    if (!st) break;  // reaped by its parent (the launcher)
-    last_cpu = st->cpu;
-    if (st->state == 'Z' || Clock::now() - start > std::chrono::seconds(3)) break;
+    if (st) last_cpu = st->cpu;
+    if (has_ended(st) || Clock::now() - start > std::chrono::seconds(3)) break;
     usleep(1000);
   }
   Figures f;
@@ -154,7 +159,7 @@ TEST(Hangup, TheProgramEndsWithinASecondWithoutSpinning) {
       EXPECT_LE(f.cpu, 5 * kTimeScale);
       // A program that failed to end may sit in a session of its own, out of
       // reach of the harness's clean-up: end it here.
-      if (auto st = same_process(program, before); st && st->state != 'Z') {
+      if (auto st = same_process(program, before); !has_ended(st)) {
         ADD_FAILURE() << "still running after the hang-up: state " << st->state << ", in "
                       << proc_file(program, "wchan") << ", system call "
                       << proc_file(program, "syscall");

@@ -76,9 +76,13 @@ long vm_hwm_kib(pid_t pid) {
   return -1;
 }
 
-// How long a typed digit takes to show in the freshly cleared first field.
+// How long a typed digit takes to show in the freshly cleared first field,
+// from the moment the program waits there. The screen before F5 can look the
+// same (the flood may leave it so), so the clock starts only once the
+// program has read F5 and waits again.
 milliseconds echo_latency(PtySession& s, char digit) {
   EXPECT_TRUE(s.send(kF5));
+  EXPECT_TRUE(s.wait_idle()) << s.seen();
   EXPECT_TRUE(s.wait_until([](const PtySession& p) {
     return in_first_field(p) && p.row_text(10).find(":  0 ") != std::string::npos;
   })) << s.screen_text();
@@ -235,6 +239,31 @@ TEST(HostileInput, F5SentAfterABacklogFindsTheBacklogDone) {
   const Screen fresh = model_after({});
   EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, fresh); }))
       << shows_screen(s.screen(), fresh).message();
+  end_normally(s);
+}
+
+// A key and F1 read in one go on the result screen: a loaded machine that
+// keeps the program from running between them (here a stopped one) must not
+// lose the F1 by spending the key on the help screen it opens. The key
+// leaves the result and the help screen stays, as if they had come apart.
+TEST(HostileInput, AKeyAndF1ReadInOneGoOnTheResultScreenEachDoTheirPart) {
+  PtySession s(target_command({VELTRANOX_BIN}));
+  ASSERT_TRUE(s.wait_until(in_first_field)) << s.seen();
+  const std::string values = "3.23\r2500\r0\r29\r\r";
+  ASSERT_TRUE(s.send(values));
+  ASSERT_TRUE(s.wait_for_text("HIT ANY KEY TO CONTINUE")) << s.seen();
+  ASSERT_TRUE(s.wait_idle()) << s.seen();
+  ASSERT_TRUE(s.kill(SIGSTOP));
+  ASSERT_TRUE(s.send("x"));
+  ASSERT_TRUE(s.send(kF1Bytes));
+  ASSERT_TRUE(s.kill(SIGCONT));
+  ASSERT_TRUE(s.wait_idle()) << s.seen();
+  std::vector<KeyPress> typed;
+  for (char c : values + "x") typed.push_back(KeyPress::character(static_cast<uint8_t>(c)));
+  typed.push_back(KeyPress::extended(scan::kF1));
+  const Screen help = model_after(typed);
+  EXPECT_TRUE(s.wait_until([&](const PtySession& p) { return same_as_model(p, help); }))
+      << shows_screen(s.screen(), help).message();
   end_normally(s);
 }
 

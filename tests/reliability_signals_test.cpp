@@ -199,48 +199,54 @@ bool wait_for(const std::function<bool()>& pred, milliseconds timeout = millisec
   return true;
 }
 
-TEST(Signals, TerminationSignalsRestoreTheTerminalAndEndByTheSignal) {
-  const int kRuns = 5;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    for (int run = 0; run < kRuns; ++run) {
-      SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(run));
-      PtySession s(after_banner(target_command({VELTRANOX_BIN})));
-      ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
-      ASSERT_TRUE(s.send("3.2"));
-      ASSERT_TRUE(s.wait_until(
-          [](const PtySession& p) { return p.row_text(10).find("3.2") != std::string::npos; }));
-      auto sent = Clock::now();
-      ASSERT_TRUE(s.kill(sig));
-      EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
-      // Generous for a loaded machine; it takes a few milliseconds.
-      EXPECT_LT(Clock::now() - sent, milliseconds(1000) * kTimeScale);
-      EXPECT_TRUE(restored(s));
-    }
-  }
-}
+// Every signal whose default action ends the process (SIGKILL aside), and
+// how many runs it gets: several for those that the terminal or the session
+// sends (the program leaves through its main loop) and for the faults (the
+// crash handler restores the terminal and raises the signal again); one for
+// each of the rest, which take one of those two paths.
+struct SignalCase {
+  int sig;
+  int runs;
+};
 
-// Every other signal whose default action ends the process: the terminal is
-// restored first (here or in the handler), and the status is still death by
-// the signal. One run each: the path is the same as for the signals above.
-TEST(Signals, EveryOtherSignalThatEndsTheProgramRestoresTheTerminalFirst) {
-  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM,  SIGPIPE,     SIGVTALRM,
-                              SIGPROF, SIGXCPU, SIGXFSZ,  SIGSYS,      SIGTRAP,
-                              SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMIN + 1};
+std::vector<SignalCase> signals_that_end_the_program() {
+  std::vector<SignalCase> cases;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) cases.push_back({sig, 5});
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) cases.push_back({sig, 5});
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,
+                  SIGTRAP, SIGIO, SIGPWR, SIGRTMIN, SIGRTMIN + 1}) {
+    cases.push_back({sig, 1});
+  }
   // qemu-user keeps the host's last real-time signals for itself: under it no
   // program can be sent SIGRTMAX (kill(2) says EINVAL).
-  if (!kUnderEmulation) signals.push_back(SIGRTMAX);
+  if (!kUnderEmulation) cases.push_back({SIGRTMAX, 1});
 #ifdef SIGSTKFLT
-  signals.push_back(SIGSTKFLT);
+  cases.push_back({SIGSTKFLT, 1});
 #endif
-  for (int sig : signals) {
-    SCOPED_TRACE(::testing::Message() << "signal " << sig << " (" << strsignal(sig) << ")");
-    PtySession s(after_banner(target_command({VELTRANOX_BIN})));
-    ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
-    auto sent = Clock::now();
-    ASSERT_TRUE(s.kill(sig));
-    EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
-    EXPECT_LT(Clock::now() - sent, milliseconds(1000));
-    EXPECT_TRUE(restored(s));
+  return cases;
+}
+
+// The signal comes while the program waits with something typed: the
+// terminal is as it was before the program, and the status is death by the
+// signal.
+TEST(Signals, EachSignalThatEndsTheProgramRestoresTheTerminalAndEndsByIt) {
+  for (const SignalCase& c : signals_that_end_the_program()) {
+    for (int run = 0; run < c.runs; ++run) {
+      SCOPED_TRACE(::testing::Message()
+                   << "signal " << c.sig << " (" << strsignal(c.sig) << "), run " << run);
+      PtySession s(after_banner(target_command({VELTRANOX_BIN})));
+      ASSERT_TRUE(s.wait_until(in_first_field)) << s.seen();
+      ASSERT_TRUE(s.send("3.2"));
+      ASSERT_TRUE(s.wait_until([](const PtySession& p) {
+        return p.row_text(10).find("3.2") != std::string::npos;
+      })) << s.seen();
+      auto sent = Clock::now();
+      ASSERT_TRUE(s.kill(c.sig));
+      EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(c.sig));
+      // Generous for a loaded machine; it takes a few milliseconds.
+      EXPECT_LT(Clock::now() - sent, milliseconds(1000) * kTimeScale);
+      EXPECT_TRUE(restored(s)) << s.seen();
+    }
   }
 }
 
@@ -289,11 +295,14 @@ TEST(Signals, TerminationEndsTheProgramWhileTheTerminalTakesNoOutput) {
                          milliseconds(20));
     }
   }
-  ASSERT_TRUE(blocked) << "the program never blocked in write";
+  ASSERT_TRUE(blocked) << "the program never blocked in write: in system call "
+                       << blocked_syscall(s.pid()) << ", state " << proc_state(s.pid());
   auto sent = Clock::now();
   ASSERT_TRUE(s.kill(SIGTERM));
   // Still reading nothing: the program must end on its own.
-  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'Z'; }, milliseconds(10000)));
+  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'Z'; }, milliseconds(10000)))
+      << "still running: state " << proc_state(s.pid()) << ", in system call "
+      << blocked_syscall(s.pid());
   EXPECT_LT(Clock::now() - sent, milliseconds(3000) * kTimeScale);
   EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(SIGTERM));
   auto t = s.termios();
@@ -321,7 +330,8 @@ TEST(Signals, SuspendRestoresTheTerminalAndResumeRepaintsTheSameScreen) {
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
-    ASSERT_TRUE(wait_for([&] { return proc_state(pid) == 'T'; })) << proc_state(pid);
+    ASSERT_TRUE(wait_for([&] { return proc_state(pid) == 'T'; }))
+        << "not stopped: state " << proc_state(pid);
     ASSERT_TRUE(s.wait_until([](const PtySession& p) { return !p.alt_screen(); }));
     EXPECT_TRUE(restored(s));
 
@@ -362,7 +372,8 @@ TEST(Signals, StopAndContinueRepaintTheSameScreen) {
   const std::vector<TermCell> shown = cells(s);
   const size_t before = s.raw().size();
   ASSERT_TRUE(s.kill(SIGSTOP));
-  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'T'; }));
+  ASSERT_TRUE(wait_for([&] { return proc_state(s.pid()) == 'T'; }))
+      << "not stopped: state " << proc_state(s.pid());
   ASSERT_TRUE(s.kill(SIGCONT));
   // A full repaint comes: the setup sequence again and the whole frame.
   ASSERT_TRUE(s.wait_until([&](const PtySession& p) {
@@ -373,24 +384,6 @@ TEST(Signals, StopAndContinueRepaintTheSameScreen) {
       [](const PtySession& p) { return p.row_text(10).find("425") != std::string::npos; }));
   end_normally(s);
   EXPECT_TRUE(restored(s));
-}
-
-// A crash signal from outside: the terminal is restored, then the signal is
-// raised again with its default action, so the status is death by it.
-TEST(Signals, CrashSignalsRestoreTheTerminalAndEndByTheSignal) {
-  const int kRuns = 5;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) {
-    for (int run = 0; run < kRuns; ++run) {
-      SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(run));
-      PtySession s(after_banner(target_command({VELTRANOX_BIN})));
-      ASSERT_TRUE(s.wait_until(in_first_field)) << s.screen_text();
-      auto sent = Clock::now();
-      ASSERT_TRUE(s.kill(sig));
-      EXPECT_EQ(s.wait_exit(), ExitStatus::killed_by(sig));
-      EXPECT_LT(Clock::now() - sent, milliseconds(1000) * kTimeScale);
-      EXPECT_TRUE(restored(s));
-    }
-  }
 }
 
 // Faults the processor raises, in a program on the same backend: the handler

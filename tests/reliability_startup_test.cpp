@@ -20,13 +20,18 @@
 namespace vx::test {
 namespace {
 
-// Everything readable from fd until its writers are gone (or 10 s).
+// Everything readable from fd until its writers are gone, or what came in
+// 10 s: a program that keeps writing must not keep the test reading.
 std::string read_all(int fd) {
   std::string out;
   char buf[4096];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10) * kTimeScale;
   for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     struct pollfd p = {fd, POLLIN, 0};
-    int ready = poll(&p, 1, 10000);
+    int ready = poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     ssize_t n = read(fd, buf, sizeof buf);

@@ -31,6 +31,16 @@ wait_for() {
   done
   fail "never showed: $1"
 }
+# Waits until the pane no longer shows the text, up to 10 s: what proves that
+# a key was read when the text it leads to may be on the screen already.
+wait_gone() {
+  local pane
+  for _ in $(seq 200); do
+    pane=$(t capture-pane -p 2>/dev/null) && ! grep -qF -- "$1" <<<"$pane" && return 0
+    sleep 0.05
+  done
+  fail "still showed: $1"
+}
 
 export LANG=C.UTF-8
 t -f /dev/null new-session -d -x 80 -y 25 \
@@ -43,6 +53,9 @@ t send-keys 3.23 Enter 2500 Enter 0 Enter 29 Enter Enter
 wait_for "66.8 M.P.H."
 wait_for "HIT ANY KEY TO CONTINUE"
 t send-keys x
+# The fields with their values are on the result screen too: only the
+# result's going shows that the key was read.
+wait_gone "HIT ANY KEY TO CONTINUE"
 wait_for "AXLE RATIO :  3.23"
 t send-keys F1
 wait_for "Press any key to return to program"

@@ -236,6 +236,41 @@ TEST_F(ConsoleTraps, TrappedKeyNeverReachesPollKeyAndFiresAtTheNextEventPoint) {
   EXPECT_EQ(con.poll_key(), KeyPress::character('y'));
 }
 
+// Keys taken in by one read, as a loaded machine or a terminal's burst gives
+// them: those typed before a trapped key are read first, and its trap takes
+// control at the poll after them, as if each key had been read as it came;
+// those typed after it wait. In the scripts F is F5; in what the polls give,
+// > is the transfer.
+TEST(ConsoleTrapsInOneRead, KeysBeforeATrappedKeyAreReadFirst) {
+  struct Case {
+    std::string_view typed;
+    std::string_view polls;
+  } cases[] = {
+      {"xF", "x>"},
+      {"abFc", "ab>c"},
+      {"Fx", ">x"},
+      {"xFyF", "x>y"},  // the second press comes while the trap is held
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScriptedPlatform p;
+    Console con{p};
+    con.key_trap_on(5);
+    con.set_key_trap_target(5, 55);
+    for (char k : c.typed) {
+      p.type(k == 'F' ? KeyPress::extended(scan::kF5) : KeyPress::character(k));
+    }
+    for (char want : c.polls) {
+      if (want == '>') {
+        EXPECT_TRUE(transfers_to(55, [&] { con.poll_key(); }));
+      } else {
+        EXPECT_EQ(con.poll_key(), KeyPress::character(want));
+      }
+    }
+    EXPECT_THROW(con.poll_key(), ScriptExhausted) << "no key or transfer left";
+  }
+}
+
 TEST_F(ConsoleTraps, KeysThatArrivedBeforeATrapIsTurnedOnAreOrdinaryKeys) {
   // Typed before the program started, or before the trap was armed: the key
   // was ordinary when it came, and stays so.

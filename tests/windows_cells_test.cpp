@@ -39,10 +39,26 @@ TEST(WindowsCells, CellsCarryTheCp437GlyphAndBlinkHidesIt) {
   EXPECT_EQ(console_cell(Cell{'7', 23, 12}, false), (ConsoleCell{u' ', 0x44}));
 }
 
+// A blinking blank would look the same in both phases: it is drawn as one
+// cell and does not count as blinking, so nothing wakes to redraw it.
+TEST(WindowsCells, OnlyACellWithAGlyphBlinks) {
+  struct {
+    uint8_t ch;
+    bool blinks;
+  } cases[] = {{'7', true}, {'.', true}, {219, true}, {' ', false}, {0, false}, {255, false}};
+  for (auto& c : cases) {
+    const Cell cursor{c.ch, 23, 12};
+    Screen s;
+    s.at(10, 55) = cursor;
+    EXPECT_EQ(has_blink(s), c.blinks) << int{c.ch};
+    EXPECT_EQ(console_cell(cursor, true) != console_cell(cursor, false), c.blinks) << int{c.ch};
+  }
+}
+
 TEST(WindowsCells, HasBlinkLooksOnlyAtTheRowsDrawn) {
   Screen s;
   EXPECT_FALSE(has_blink(s));
-  s.at(25, 80).fg = 16 + 7;
+  s.at(25, 80) = Cell{'x', 16 + 7, 0};
   EXPECT_TRUE(has_blink(s));
   EXPECT_FALSE(has_blink(s, 24));
 }

@@ -55,7 +55,8 @@ class WinePrefix : public ::testing::Environment {
     dir = tmpl;
     int st = 0;
     std::string env = "WINEPREFIX=" + shell_quote(dir) + " WINEDEBUG=-all DISPLAY= ";
-    shell_output(env + "wineboot -i >/dev/null 2>&1", &st);
+    // A first start of wine makes the whole prefix: slow under load.
+    shell_output(env + "wineboot -i >/dev/null 2>&1", &st, std::chrono::minutes(5));
     ready = st == 0;
     // No debugger for a program that crashes: wine's would attach to the
     // console and write over the pane. With none to start, the crash ends
@@ -89,15 +90,17 @@ class WinePane {
                         " WINEDEBUG=-all wine " + shell_quote(exe) + " " + arg + " 2>" +
                         shell_quote(work_ + "/stderr") + "; echo $? > " +
                         shell_quote(work_ + "/status") + "; sleep 600";
-    shell_output("LANG=C.UTF-8 tmux -S " + shell_quote(sock_) +
+    shell_output("LANG=C.UTF-8 timeout 10 tmux -S " + shell_quote(sock_) +
                  " -f /dev/null new-session -d -x 80 -y 25 " + shell_quote(inner));
   }
   ~WinePane() {
     tmux("kill-server");
     fs::remove_all(work_);
   }
+  // Each command has a deadline of its own: this program runs outside CTest,
+  // so a server that does not answer must fail the test, not hang it.
   std::string tmux(const std::string& args) {
-    return shell_output("tmux -S " + shell_quote(sock_) + " " + args + " 2>/dev/null");
+    return shell_output("timeout 10 tmux -S " + shell_quote(sock_) + " " + args + " 2>/dev/null");
   }
   void start() { tmux("wait-for -S go"); }
   // tmux key names, as send-keys takes them.
@@ -185,7 +188,8 @@ class WindowsProgram : public ::testing::Test {
   void start(const std::string& exe, const std::string& arg = "") {
     pane_ = std::make_unique<WinePane>(exe, arg);
     // Before the program: the pane as the user had it.
-    ASSERT_TRUE(wait_for([&](const Emulator&) { return !pane_->flags().empty(); }));
+    ASSERT_TRUE(wait_for([&](const Emulator&) { return !pane_->flags().empty(); }))
+        << "tmux shows no pane";
     pane_->capture(before_);
     before_flags_ = pane_->flags();
     pane_->start();
@@ -225,8 +229,8 @@ class WindowsProgram : public ::testing::Test {
   // Types text, one character key each, and keeps the keys for the model.
   // Each key is sent once the pane shows what the one before led to: keys
   // typed ahead are read in one go, and a function key's trap then takes
-  // control before the keys around it are read, which is right but not what
-  // a test of one key at a time expects.
+  // control before the keys typed after it are read, which is right but not
+  // what a test of one key at a time expects.
   ::testing::AssertionResult type(const std::string& t) {
     for (char c : t) {
       pane_->text(std::string(1, c));
@@ -240,6 +244,12 @@ class WindowsProgram : public ::testing::Test {
     typed_.push_back(k);
     if (auto r = shows_after(typed_); !r) return r << "\nafter " << name;
     return ::testing::AssertionSuccess();
+  }
+  // The pane's text now, for a failure message.
+  std::string shown() {
+    Emulator emu(kRows, kCols);
+    pane_->capture(emu);
+    return emu.screen_text();
   }
   std::string text_at(int r, int c, int n) {
     Emulator emu(kRows, kCols);
@@ -257,7 +267,7 @@ class WindowsProgram : public ::testing::Test {
     } else {
       pane_->keys("F10");
       typed_.push_back(KeyPress::extended(scan::kF10));
-      ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("DISCLAIMER:"); }));
+      ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("DISCLAIMER:"); })) << shown();
       ASSERT_TRUE(press("C-k", KeyPress::character(11)));
     }
     pane_->keys("q");
@@ -340,7 +350,7 @@ class WindowsCrash : public WindowsProgram, public ::testing::WithParamInterface
 
 TEST_P(WindowsCrash, LeavesTheConsoleAsFound) {
   start(std::getenv("VX_WINDOWS_CRASH_EXE"), GetParam());
-  ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("READY TO END BY"); }));
+  ASSERT_TRUE(wait_for([](const Emulator& e) { return e.contains("READY TO END BY"); })) << shown();
   pane_->keys("x");
   int status = pane_->status(20s);
   EXPECT_NE(status, -1) << "it did not end";

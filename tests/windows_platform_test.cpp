@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace vx {
 namespace {
 
 // A console buffer in memory with a window onto it, a virtual clock and
-// scripted input. Every call the platform makes is logged.
+// scripted input. Every call the platform makes is logged. The clock moves
+// only in waits, so a platform that would wait for ever, or loop without
+// end (a zero time-out again and again), can only hang a test here: such a
+// wait fails it at once instead, with what the platform asked for.
 class FakeConsole : public ConsoleIo {
  public:
   FakeConsole(int cols, int rows, ConsoleRect window) : window_(window), cols_(cols), rows_(rows) {
@@ -71,11 +75,14 @@ class FakeConsole : public ConsoleIo {
   void bell() override { log.push_back("bell"); }
   bool wait_input(int64_t timeout_ms) override {
     waits.push_back(timeout_ms);
+    if (waits.size() > kWaitLimit) {
+      throw Stuck(seen("waited more than " + std::to_string(kWaitLimit) + " times"));
+    }
     if (!input_.empty() && (timeout_ms < 0 || input_.front().at_ms <= now + timeout_ms)) {
       if (input_.front().at_ms > now) now = input_.front().at_ms;
       return true;
     }
-    if (timeout_ms < 0) throw NothingMore{};
+    if (timeout_ms < 0) throw Stuck(seen("waits for ever with nothing scripted"));
     now += timeout_ms;
     if (quiet_change_at >= 0 && now >= quiet_change_at) {
       window_ = quiet_window;
@@ -102,7 +109,23 @@ class FakeConsole : public ConsoleIo {
   // A change of the window that no record reports, at that time.
   int64_t quiet_change_at = -1;
   ConsoleRect quiet_window;
-  struct NothingMore {};  // a wait for ever with nothing scripted
+
+  // Far more waits than any test here needs: the platform is looping.
+  static constexpr size_t kWaitLimit = 1000;
+  struct Stuck : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  // The failure: what happened, the clock, the last time-outs asked for and
+  // the input still to come.
+  std::string seen(const std::string& what) const {
+    std::string s = "the platform " + what + "; clock at " + std::to_string(now) +
+                    " ms; its last time-outs (ms):";
+    for (size_t i = waits.size() > 8 ? waits.size() - 8 : 0; i < waits.size(); ++i) {
+      s += " " + std::to_string(waits[i]);
+    }
+    s += "; " + std::to_string(input_.size()) + " input record(s) still to come";
+    return s;
+  }
 
  private:
   int cols_, rows_;
@@ -210,12 +233,32 @@ TEST_F(Platform, BellComesAfterTheCellsDrawnBeforeIt) {
   EXPECT_EQ(shown(16, 49).ch, u'6');
 }
 
-TEST_F(Platform, WaitCostsNothingWithoutABlinkingCell) {
-  WindowsPlatform p(con);
-  con.key_at(5000, key('7', u'7'));
-  p.read_keys(keys, true, -1, blue_screen(false));
-  EXPECT_EQ(con.waits, std::vector<int64_t>{-1});  // one wait, no time-out
-  EXPECT_EQ(keys, std::vector<KeyPress>{KeyPress::character('7')});
+// The main screen at rest has the cursor cell on the blank before a number:
+// a blinking blank, which looks the same in both phases, so the wait has no
+// time-out there either. A glyph coming under the cursor blinks at once, in
+// the phase of the clock.
+TEST_F(Platform, WaitCostsNothingWithoutAGlyphThatBlinks) {
+  for (uint8_t blank : {uint8_t{' '}, uint8_t{0}, uint8_t{255}}) {
+    SCOPED_TRACE(int{blank});
+    FakeConsole at_rest{100, 300, {0, 200, 99, 229}};
+    WindowsPlatform p(at_rest);
+    Screen s = blue_screen(false);
+    s.at(10, 55) = Cell{blank, 23, 12};
+    at_rest.key_at(5700, key('7', u'7'));
+    p.read_keys(keys, true, -1, s);
+    EXPECT_EQ(at_rest.waits, std::vector<int64_t>{-1});  // one wait, no time-out
+    EXPECT_EQ(at_rest.writes.size(), 1u);                // the first drawing only
+    EXPECT_EQ(at_rest.at(10 + 54, 202 + 9), (ConsoleCell{u' ', 0x47}));
+
+    // At 5700 the blink is in its hidden half: the 7 is drawn hidden, and
+    // shown at 6000.
+    at_rest.waits.clear();
+    s.at(10, 55) = Cell{'7', 23, 12};
+    at_rest.key_at(6200, key('8', u'8'));
+    p.read_keys(keys, true, -1, s);
+    EXPECT_EQ(at_rest.waits, (std::vector<int64_t>{300, 500}));
+    EXPECT_EQ(at_rest.at(10 + 54, 202 + 9), (ConsoleCell{u'7', 0x47}));
+  }
 }
 
 TEST_F(Platform, CursorCellBlinksOnTheClockWhileItIsThere) {

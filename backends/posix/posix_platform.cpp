@@ -1,20 +1,29 @@
 // The terminal platform: keys in through the decoder, frames out through the
-// renderer, and a poll(2) wait that costs nothing while the program waits.
+// renderer, and a wait that costs nothing while the program waits.
 #include "backends/posix/posix_platform.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
+#include "backends/posix/system_terminal.h"
 #include "backends/posix/terminal_guard.h"
 #include "backends/posix/terminal_profile.h"
 
 namespace vx {
+namespace {
+
+// How long one wait for a terminal that takes no output lasts before the
+// write is tried again.
+constexpr int kOutputWaitMs = 1000;
+
+bool try_again(int error) {
+  return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
+}
+
+}  // namespace
 
 bool PosixPlatform::is_terminal(int in_fd, int out_fd) {
   return isatty(in_fd) == 1 && isatty(out_fd) == 1;
@@ -25,17 +34,25 @@ bool PosixPlatform::attached_to_terminal() {
 }
 
 PosixPlatform::PosixPlatform(int in_fd, int out_fd)
-    : PosixPlatform(in_fd, out_fd, traits_for(TerminalEnvironment::from_process())) {}
-
-PosixPlatform::PosixPlatform(int in_fd, int out_fd, const TerminalTraits& traits)
-    : in_fd_(in_fd), out_fd_(out_fd), decoder_(traits.keys), renderer_(traits) {
-  frame_.reserve(64 * 1024);
-  guard::save(in_fd_, out_fd_);
+    : PosixPlatform(std::make_unique<SystemTerminal>(in_fd, out_fd),
+                    traits_for(TerminalEnvironment::from_process())) {
+  guard::save(in_fd, out_fd);
   guard::install_handlers();
   engage();
 }
 
+PosixPlatform::PosixPlatform(std::unique_ptr<TerminalIo> system, const TerminalTraits& traits)
+    : system_(std::move(system)), io_(*system_), decoder_(traits.keys), renderer_(traits) {
+  frame_.reserve(64 * 1024);
+}
+
+PosixPlatform::PosixPlatform(TerminalIo& io, const TerminalTraits& traits)
+    : io_(io), decoder_(traits.keys), renderer_(traits) {
+  update_size();
+}
+
 PosixPlatform::~PosixPlatform() {
+  if (!system_) return;
   guard::restore();
   guard::remove_handlers();
 }
@@ -46,15 +63,8 @@ void PosixPlatform::engage() {
 }
 
 void PosixPlatform::update_size() {
-  struct winsize ws {};
-  if (ioctl(out_fd_, TIOCGWINSZ, &ws) < 0) ws = {};
-  renderer_.resize(ws.ws_row, ws.ws_col);  // 0x0 counts as 80x25
-}
-
-int64_t PosixPlatform::now_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
+  const WindowSize size = io_.window_size();
+  renderer_.resize(size.rows, size.cols);  // 0x0 counts as 80x25
 }
 
 void PosixPlatform::write_all(const std::string& bytes) {
@@ -63,17 +73,16 @@ void PosixPlatform::write_all(const std::string& bytes) {
     // A write to a terminal that takes no output blocks; a termination
     // signal interrupts it and must end the program rather than wait.
     if (guard::termination_pending()) guard::die_by(guard::take_termination());
-    ssize_t w = write(out_fd_, bytes.data() + done, bytes.size() - done);
-    if (w > 0) {
-      done += static_cast<size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
-      continue;
-    } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd p = {out_fd_, POLLOUT, 0};
-      if (poll(&p, 1, 1000) < 0 && errno != EINTR) terminal_gone();
-      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) terminal_gone();
-    } else {
-      terminal_gone();
+    const IoResult w = io_.write(bytes.data() + done, bytes.size() - done);
+    if (w.bytes > 0) {
+      done += w.bytes;  // the rest, if any, in the next write
+    } else if (w.error == EAGAIN || w.error == EWOULDBLOCK) {
+      // Non-blocking (someone else's setting, which the terminal shares):
+      // wait for room, then write again.
+      const IoReady room = io_.wait_output(kOutputWaitMs);
+      if (room.error != 0 && room.error != EINTR) io_.terminal_gone();
+    } else if (w.error != EINTR) {
+      io_.terminal_gone();  // EIO, EPIPE, or nothing taken: nobody reads any more
     }
   }
 }
@@ -92,34 +101,33 @@ void PosixPlatform::bell(const Screen& screen) {
 
 void PosixPlatform::finish(const Screen& screen) {
   present(screen);
+  if (!system_) return;
   guard::hold_key_signals();
   guard::restore();
 }
 
-void PosixPlatform::terminal_gone() {
-  // Nobody is left to see anything; put back what can be put back and end
-  // at once rather than spin on a dead descriptor.
-  guard::restore();
-  _exit(1);
+// A terminal that has hung up reads as ready: the read gives what was typed
+// before, then the end. A wait cut short by a signal finds nothing.
+void PosixPlatform::take_input(const IoReady& ready, std::vector<KeyPress>& out) {
+  if (ready.ready) {
+    read_input(out);
+  } else if (ready.error != 0 && ready.error != EINTR) {
+    io_.terminal_gone();  // a wait that cannot wait would only spin
+  }
 }
 
 void PosixPlatform::read_input(std::vector<KeyPress>& out) {
-  ssize_t n = read(in_fd_, buf_, sizeof buf_);
-  if (n > 0) {
-    decoder_.feed(std::string_view(buf_, static_cast<size_t>(n)), now_ms(), out);
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-    terminal_gone();  // end of file or EIO: the terminal has hung up
+  const IoResult r = io_.read(buf_, sizeof buf_);
+  if (r.bytes > 0) {
+    decoder_.feed(std::string_view(buf_, r.bytes), now_ms(), out);
+  } else if (!try_again(r.error)) {
+    io_.terminal_gone();  // end of file or EIO: the terminal has hung up
   }
 }
 
 void PosixPlatform::suspend(const Screen& screen) {
   guard::restore();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
+  guard::raise_default(SIGTSTP);
   // Stopped here until SIGCONT.
   guard::install_handlers();
   guard::take_resume();
@@ -127,8 +135,6 @@ void PosixPlatform::suspend(const Screen& screen) {
   present(screen);
 }
 
-// The flags are what counts; the wake pipe only ends a wait, and is emptied
-// when a wait ends by it, so a key costs no read of it.
 void PosixPlatform::handle_signals(const Screen& screen) {
   if (int sig = guard::take_termination()) guard::die_by(sig);
   if (guard::take_suspend()) suspend(screen);
@@ -143,24 +149,15 @@ void PosixPlatform::handle_signals(const Screen& screen) {
 void PosixPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
                               const Screen& screen) {
   handle_signals(screen);
-  struct pollfd fds[2] = {{in_fd_, POLLIN, 0}, {guard::wake_fd(), POLLIN, 0}};
-  const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
-
   // What has arrived already, without waiting. The console looks at every
   // event point, some hundreds of times in a redraw; one look at the
   // terminal a millisecond is as good for telling keys from the traps of
   // their moment, and keeps a redraw to a system call or two. A wait comes
-  // straight after such a look by the console, so it goes to poll(2) at
-  // once: input there ends it without delay.
+  // straight after such a look by the console, so it goes to the system's
+  // wait at once: input there ends it without delay.
   if (!wait) {
     const int64_t now = now_ms();
-    if (now != last_look_ms_ && poll(fds, 1, 0) > 0) {
-      if (fds[0].revents & POLLIN) {
-        read_input(out);
-      } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        terminal_gone();
-      }
-    }
+    if (now != last_look_ms_) take_input(io_.wait_input(0), out);
     last_look_ms_ = now;
   }
   decoder_.advance(now_ms(), out);
@@ -173,18 +170,7 @@ void PosixPlatform::read_keys(std::vector<KeyPress>& out, bool wait, int64_t dea
     int64_t left = until - now_ms();
     timeout = left <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left, 1 << 30));
   }
-  fds[0].revents = fds[1].revents = 0;
-  int ready = poll(fds, nfds, timeout);
-  if (ready > 0) {
-    if (fds[0].revents & POLLIN) {
-      read_input(out);
-    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      terminal_gone();
-    }
-  } else if (ready < 0 && errno != EINTR) {
-    terminal_gone();
-  }
-  if (ready > 0 && (fds[1].revents & POLLIN)) guard::drain_wake();
+  take_input(io_.wait_input(timeout), out);
   handle_signals(screen);
   decoder_.advance(now_ms(), out);
 }

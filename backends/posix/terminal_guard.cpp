@@ -2,13 +2,15 @@
 #include "backends/posix/terminal_guard.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+
+#include "backends/posix/fd_wait.h"
 
 namespace vx::guard {
 namespace {
@@ -109,10 +111,10 @@ void write_fully(int fd, const char* p, size_t n) {
   int flags = fcntl(fd, F_GETFL);
   if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   while (n > 0) {
-    struct pollfd pfd = {fd, POLLOUT, 0};
-    int ready = poll(&pfd, 1, kRestoreWaitMs);
+    FdWait room = {fd, /*for_write=*/true};
+    int ready = wait_for_fds(&room, 1, kRestoreWaitMs);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !(pfd.revents & POLLOUT)) break;  // stuck or gone: give up
+    if (ready <= 0 || !room.ready) break;  // stuck: give up (gone: the write says so)
     ssize_t w = write(fd, p, n);
     if (w > 0) {
       p += w;
@@ -124,6 +126,26 @@ void write_fully(int fd, const char* p, size_t n) {
     }
   }
   if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
+}
+
+// Both ends non-blocking (a full pipe must not hold a handler, an empty one
+// the drain) and closed on exec. pipe(2) and fcntl(2), since pipe2(2) is not
+// everywhere (macOS has none). A descriptor that select(2) cannot watch (in
+// a process started with a thousand open) is no use.
+void open_wake_pipe() {
+  auto set_up = [](int fd) {
+    const int fl = fcntl(fd, F_GETFL);
+    const int fd_fl = fcntl(fd, F_GETFD);
+    return fd < FD_SETSIZE && fl >= 0 && fd_fl >= 0 && fcntl(fd, F_SETFL, fl | O_NONBLOCK) == 0 &&
+           fcntl(fd, F_SETFD, fd_fl | FD_CLOEXEC) == 0;
+  };
+  if (pipe(g_wake) < 0) {
+    g_wake[0] = g_wake[1] = -1;
+  } else if (!set_up(g_wake[0]) || !set_up(g_wake[1])) {
+    close(g_wake[0]);
+    close(g_wake[1]);
+    g_wake[0] = g_wake[1] = -1;
+  }
 }
 
 void wake() {
@@ -215,7 +237,7 @@ void install_handlers() {
     for_each_realtime_signal(note_if_ignored);
     note_if_ignored(SIGTSTP);
   }
-  if (g_wake[0] < 0 && pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) < 0) g_wake[0] = g_wake[1] = -1;
+  if (g_wake[0] < 0) open_wake_pipe();
   for (int sig : kTerminationSignals) set_handler(sig, on_termination, 0);
   for_each_realtime_signal([](int sig) { set_handler(sig, on_termination, 0); });
   set_handler(SIGWINCH, on_resize, SA_RESTART);
@@ -286,14 +308,18 @@ void hold_key_signals() {
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-void die_by(int sig) {
-  restore();
+void raise_default(int sig) {
   signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+}
+
+void die_by(int sig) {
+  restore();
+  raise_default(sig);
   _exit(128 + sig);  // only if the signal did not end the process
 }
 

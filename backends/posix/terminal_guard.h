@@ -50,6 +50,11 @@ bool take_resume();
 // with status 0; blocked, such a signal is lost when the process exits.
 void hold_key_signals();
 
+// Raises sig with its default action, unblocked: what it does to a program
+// that never caught it (SIGTSTP stops the process, and this returns once it
+// is continued).
+void raise_default(int sig);
+
 // Ends the process by the termination signal sig, with its default action,
 // after restoring the terminal.
 [[noreturn]] void die_by(int sig);

@@ -18,15 +18,18 @@ uint16_t console_attribute(uint8_t fg, uint8_t bg) {
   return static_cast<uint16_t>((fg & 15) | ((bg & 7) << 4));
 }
 
+bool blinks(const Cell& c) {
+  return (c.fg & 16) != 0 && cp437_unicode(c.ch) != U' ';
+}
+
 ConsoleCell console_cell(const Cell& c, bool blink_shown) {
-  if ((c.fg & 16) && !blink_shown) return {u' ', console_attribute(c.bg & 7, c.bg)};
+  if (!blink_shown && blinks(c)) return {u' ', console_attribute(c.bg & 7, c.bg)};
   // Every glyph of code page 437 lies in the first plane.
   return {static_cast<char16_t>(cp437_unicode(c.ch)), console_attribute(c.fg, c.bg)};
 }
 
 bool has_blink(const Screen& s, int rows) {
-  return std::any_of(s.cells.begin(), s.cells.begin() + rows * kCols,
-                     [](const Cell& c) { return (c.fg & 16) != 0; });
+  return std::any_of(s.cells.begin(), s.cells.begin() + rows * kCols, blinks);
 }
 
 }  // namespace vx

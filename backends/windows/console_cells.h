@@ -46,12 +46,17 @@ uint16_t console_attribute(uint8_t fg, uint8_t bg);
 // The cells around the centred screen in a larger window: the PC's black.
 inline constexpr uint16_t kMarginAttribute = 0x00;
 
+// Whether the cell blinks on the console: it has the blink colour and a
+// glyph to hide. A blank (code 0, 32 or 255) looks the same in both phases,
+// a blank in its background colour, so it is left still.
+bool blinks(const Cell& c);
+
 // A model cell on the console: its code page 437 glyph in its colours; a
 // blinking cell in its hidden phase (blink_shown false) is a blank in its
 // background colour.
 ConsoleCell console_cell(const Cell& c, bool blink_shown);
 
-// Whether any of rows 1..rows holds a blinking cell.
+// Whether any of rows 1..rows holds a cell that blinks.
 bool has_blink(const Screen& s, int rows = kRows);
 
 }  // namespace vx

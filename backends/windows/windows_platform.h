@@ -3,9 +3,11 @@
 // a wait that blocks on the console input with the next deadline as its
 // time-out. The console has no blinking attribute, so blinking cells (the
 // field editor's cursor) are turned on and off by the program, and only
-// while one is on the screen. It draws over the visible window of the
-// console's own buffer, whose cells it saves first and writes back at the
-// end. No Windows header: it works through ConsoleIo.
+// while one with a glyph is on the screen: a blinking blank looks the same
+// in both phases, so the main screen at rest waits without waking. It draws
+// over the visible window of the console's own buffer, whose cells it saves
+// first and writes back at the end. No Windows header: it works through
+// ConsoleIo.
 #pragma once
 
 #include <array>

@@ -54,6 +54,8 @@ struct Emulator::Impl {
   std::string title;
   int bells = 0;
   std::function<void(std::string_view)> reply;
+  // The start of a character whose last bytes are still to come.
+  std::string unfinished;
   VTermScreenCallbacks callbacks{};  // libvterm keeps a pointer to it
 
   static int settermprop(VTermProp prop, VTermValue* val, void* user) {
@@ -88,6 +90,19 @@ struct Emulator::Impl {
 
 namespace {
 
+// How many bytes at the end of bytes begin a UTF-8 character that they do
+// not finish: a lead byte followed by fewer continuation bytes than it asks
+// for.
+size_t unfinished_utf8(std::string_view bytes) {
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return back < length ? back : 0;
+  }
+  return 0;
+}
+
 TermColor color_of(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) {
     return TermColor::default_color();
@@ -115,6 +130,19 @@ Emulator::~Emulator() {
 }
 
 void Emulator::feed(std::string_view bytes) {
+  // libvterm shows a character whose bytes come in two writes, after other
+  // text in the first, as one or two replacement glyphs (moving the rest of
+  // the row), as if it were invalid. A terminal reads its input in whatever
+  // pieces the pty hands over, which under load end inside a character now
+  // and then: the start of such a character waits here for the rest.
+  std::string joined;
+  if (!impl_->unfinished.empty()) {
+    joined = std::move(impl_->unfinished) + std::string(bytes);
+    bytes = joined;
+  }
+  const size_t keep = unfinished_utf8(bytes);
+  impl_->unfinished = std::string(bytes.substr(bytes.size() - keep));
+  bytes.remove_suffix(keep);
   if (!bytes.empty()) vterm_input_write(impl_->vt, bytes.data(), bytes.size());
 }
 

@@ -64,6 +64,8 @@ class Emulator {
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
 
+  // The terminal's input in any pieces: a character split between two
+  // feeds shows once its last byte has come.
   void feed(std::string_view bytes);
   void resize(int rows, int cols);
   int rows() const;

@@ -2,7 +2,7 @@
 // xdotool, ImageMagick): a word quoted for sh, and a command's output.
 #pragma once
 
-#include <cstdio>
+#include <chrono>
 #include <string>
 
 namespace vx::test {
@@ -14,18 +14,13 @@ inline std::string shell_quote(const std::string& word) {
   return q + "'";
 }
 
-// The standard output of a command line run by sh; its wait status in
-// *status when asked for (-1 if it could not be started).
-inline std::string shell_output(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* f = popen(command.c_str(), "r");
-  if (status) *status = -1;
-  if (!f) return out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  int st = pclose(f);
-  if (status) *status = st;
-  return out;
-}
+// The standard output of a command line run by sh (its input /dev/null);
+// its wait status in *status when asked for (-1 if it could not be started
+// or ran out of time). A command still running after limit is killed with
+// its process group, and standard error says so with what it wrote: a tool
+// that hangs fails the test that called it instead of holding it until
+// CTest's time-out.
+std::string shell_output(const std::string& command, int* status = nullptr,
+                         std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace vx::test

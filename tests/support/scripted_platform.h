@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,15 @@ namespace vx {
 // Thrown when the program waits but the script has nothing more to give and
 // no deadline is pending: the run is over as far as the test is concerned.
 struct ScriptExhausted {};
+
+// Thrown when the program goes on waiting without a key (the clock at a
+// deadline that brings nothing, say) or on looking without ever waiting, far
+// longer than any run needs: a loop that a fault has made endless, which
+// would otherwise hang the test. It says what the program asked for and the
+// screen it showed.
+struct ScriptStuck : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class ScriptedPlatform : public Platform {
  public:
@@ -54,6 +65,10 @@ class ScriptedPlatform : public Platform {
   int keys_read() const { return keys_read_; }
   // Keep the screens at bells (off for long runs).
   bool keep_bell_screens = true;
+  // The most waits in a row that hand out no key, and looks in a row without
+  // a wait, before the run counts as stuck.
+  static constexpr int kKeylessWaitLimit = 1000;
+  static constexpr int kLookLimit = 10'000'000;
 
   int64_t now_ms() override { return now_; }
   void read_keys(std::vector<KeyPress>& out, bool wait, int64_t deadline_ms,
@@ -72,6 +87,8 @@ class ScriptedPlatform : public Platform {
   int bells_ = 0;
   int waits_ = 0;
   int keys_read_ = 0;
+  int keyless_waits_ = 0;
+  int looks_ = 0;  // since the last wait
   std::vector<Screen> bell_screens_;
   bool finished_ = false;
 };
