@@ -77,7 +77,7 @@ TableWriter::TableWriter(std::ostream& out, const OutputOptions& options, Stream
   for (const Column& c : columns_) {
     const std::size_t value_width =
         c.solved ? reading_text(c.widest, c.decimals).size() + (c.negative ? 1 : 0) : c.width;
-    widths_.push_back(std::max(c.name.size(), value_width));
+    widths_.push_back(std::max(options.header ? c.name.size() : 1, value_width));
   }
   buffer_.reserve(kBufferLimit + 256);
 }

@@ -1,6 +1,6 @@
 # The command line: arguments, tables and their forms, errors, and the same
 # bits as the full-screen solver.
-add_vx_test(cli_tests SOURCES cli_test.cpp cli_screen_equality_test.cpp LIBS cli)
+add_vx_test(cli_tests SOURCES cli_test.cpp cli_commands_test.cpp cli_screen_equality_test.cpp LIBS cli)
 
 # The .exe's command line under wine: from a pipe, from Command Prompt.
 if(WIN32)
