@@ -66,10 +66,12 @@ void run_crawl(const Invocation& args, Streams& streams) {
     line += " x axle " + axle.text;
     if (args.has(Opt::OVERDRIVE)) line += " x overdrive " + read_single(args, Opt::OVERDRIVE).text;
     if (gears.size() > 1 || tcase.size() > 1) {
-      line += " (";
-      if (gears.size() > 1) line += "the first of " + std::to_string(gears.size()) + " gears";
+      line += "\n(";
+      if (gears.size() > 1) line += "first gear of " + std::to_string(gears.size());
       if (gears.size() > 1 && tcase.size() > 1) line += "; ";
-      if (tcase.size() > 1) line += "the largest of " + std::string(args.at(Opt::TCASE).text);
+      if (tcase.size() > 1) {
+        line += "low range: the largest of " + std::string(args.at(Opt::TCASE).text);
+      }
       line += ")";
     }
     if (!write_out(streams.out, line + "\n")) throw CannotComplete{"cannot write the output"};

@@ -2,6 +2,7 @@
 #include "cli/help_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "cli/commands.h"
@@ -175,6 +176,7 @@ std::string command_usage(const CommandSpec& c) {
   out += "\nOptions:\n";
   for (Opt id : c.options) option_lines(out, option_spec(id));
   option_lines(out, option_spec(Opt::HELP));
+  option_lines(out, option_spec(Opt::VERSION));
   if (!c.options.empty()) {
     out += "\nValues, lists, ranges and the decimal comma: veltranox --help.\n";
   }
@@ -185,14 +187,19 @@ std::string command_usage(const CommandSpec& c) {
 
 namespace {
 
-// Text for roff: a backslash doubled, "-" as the minus that man pages
-// want for options, a leading "." or "'" kept from being a request.
+// Text for roff: a backslash as "\e", a "-" as the minus that man pages
+// want for what is typed (but a hyphen between two letters, as in
+// "final-drive"), a leading "." or "'" kept from being a request.
 std::string roff(std::string_view text) {
   std::string out;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto letter = [&](std::size_t k) {
+      return k < text.size() && std::isalpha(static_cast<unsigned char>(text[k]));
+    };
     if (c == '\\') {
       out += "\\e";
-    } else if (c == '-') {
+    } else if (c == '-' && !(i > 0 && letter(i - 1) && letter(i + 1))) {
       out += "\\-";
     } else {
       out += c;

@@ -544,10 +544,11 @@ TEST(CommandLineCrawl, TheCrawlRatioAndSpeedFromFirstGearAndTheLowRange) {
   EXPECT_EQ(read_back(csv[1][5]), mph);
   EXPECT_NEAR(read_back(csv[1][6]), mph * 1.609344, 1e-15);
   // Which ratios were taken is said.
-  EXPECT_EQ(
-      run_cli("crawl --gears 3.97,2.34 --tcase 1,2.72 --axle 4.56 --tire 35").out.substr(0, 103),
-      "crawl ratio 49.24:1 = first gear 3.97 x low range 2.72 x axle 4.56 (the first of 2 "
-      "gears; the largest o");
+  EXPECT_EQ(run_cli("crawl --gears 3.97,2.34 --tcase 1,2.72 --axle 4.56 --tire 35").out,
+            "crawl ratio 49.24:1 = first gear 3.97 x low range 2.72 x axle 4.56\n"
+            "(first gear of 2; low range: the largest of 1,2.72)\n"
+            "rpm  mph  kmh\n"
+            "750  1.6  2.6\n");
 }
 
 }  // namespace
