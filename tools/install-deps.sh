@@ -32,7 +32,7 @@ for group in "$@"; do
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
                  lintian desktop-file-utils appstream icoutils git) ;;
-    bench) want+=(libncurses-dev libvterm-dev strace time) ;;
+    bench) want+=(libncurses-dev libvterm-dev strace time mawk) ;;
     # Terminals tried by hand under Xvfb (doc/terminals.md); no test
     # needs them.
     terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole mlterm screen ncurses-term) ;;
