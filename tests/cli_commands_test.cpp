@@ -243,6 +243,27 @@ TEST(CommandLineInput, WhatIsNoRatioOrTyreIsRefused) {
   }
 }
 
+TEST(CommandLineInput, EachValueOfALongRangeIsItsExactValueRoundedOnce) {
+  // Each value i x step, in the solver's unit, against the quotient of two
+  // exact integers, which IEEE division rounds once.
+  const auto kmh = csv_of("--axle 3.73 --tire 28 --kmh 0.5:1000:0.5 --csv");
+  ASSERT_EQ(kmh.size(), 2001u);
+  for (std::size_t i = 1; i < kmh.size(); ++i) {
+    const double mph = static_cast<double>(i) * 500000 / 1609344;  // i x 0.5 / 1.609344
+    ASSERT_EQ(read_back(kmh[i][1]), rpm_of(3.73, 28, 1, mph)) << kmh[i][2] << " km/h";
+  }
+  const auto mm = csv_of("--axle 3.73 --mph 60 --tire 700.5mm:800mm:0.5mm --csv");
+  ASSERT_EQ(mm.size(), 201u);
+  for (std::size_t i = 1; i < mm.size(); ++i) {
+    ASSERT_EQ(read_back(mm[i][3]), static_cast<double>(1400 + i) * 5 / 254) << mm[i][4];
+  }
+  const auto mph = csv_of("--axle 3.73 --tire 28 --mph 0.001:100:0.001 --csv");
+  ASSERT_EQ(mph.size(), 100001u);
+  for (std::size_t i = 1; i < mph.size(); ++i) {
+    ASSERT_EQ(read_back(mph[i][2]), static_cast<double>(i) / 1000) << "row " << i;
+  }
+}
+
 TEST(CommandLineInput, ZeroInAListIsAValueWhereTheUnknownIsLeftOut) {
   // The engine speed at 0 mph is 0.
   const auto csv = csv_of("--axle 3.73 --tire 28 --mph 0:80:40 --csv");
