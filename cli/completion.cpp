@@ -68,6 +68,26 @@ std::string first_line(std::string_view text) {
   return line;
 }
 
+// The branches of a shell's case over the word before the cursor: for each
+// option with values worth offering, `offer`(its names joined by "|", the
+// values joined by blanks); for all other options that take a value,
+// `nothing`(their names).
+template <typename Offer, typename Nothing>
+std::string value_cases(Offer offer, Nothing nothing) {
+  std::string cases;
+  std::vector<std::string> quiet;
+  for (const OptionSpec& o : all_options()) {
+    if (o.form == ValueForm::NONE) continue;
+    const std::vector<std::string> values = values_of(o);
+    if (values.empty()) {
+      for (std::string& n : names_of(o)) quiet.push_back(std::move(n));
+      continue;
+    }
+    cases += offer(joined(names_of(o), "|"), joined(values));
+  }
+  return cases + nothing(joined(quiet, "|"));
+}
+
 std::string bash_script() {
   std::string s =
       "# bash completion for veltranox, written by `veltranox completion bash` from its\n"
@@ -83,18 +103,15 @@ std::string bash_script() {
       "    esac\n"
       "  fi\n"
       "  case $prev in\n";
-  std::vector<std::string> quiet;
-  for (const OptionSpec& o : all_options()) {
-    if (o.form == ValueForm::NONE) continue;
-    const std::vector<std::string> values = values_of(o);
-    if (values.empty()) {
-      for (std::string& n : names_of(o)) quiet.push_back(std::move(n));
-      continue;
-    }
-    s += "    " + joined(names_of(o), "|") + ")\n      COMPREPLY=($(compgen -W '" + joined(values) +
-         "' -- \"$cur\"))\n      return ;;\n";
-  }
-  s += "    " + joined(quiet, "|") + ")\n      COMPREPLY=()\n      return ;;\n  esac\n";
+  s += value_cases(
+      [](const std::string& names, const std::string& values) {
+        return "    " + names + ")\n      COMPREPLY=($(compgen -W '" + values +
+               "' -- \"$cur\"))\n      return ;;\n";
+      },
+      [](const std::string& names) {
+        return "    " + names + ")\n      COMPREPLY=()\n      return ;;\n";
+      });
+  s += "  esac\n";
   s += "  if ((COMP_CWORD == 1)) && [[ $cur != -* ]]; then\n"
        "    COMPREPLY=($(compgen -W '" +
        joined(command_names()) +
@@ -157,17 +174,14 @@ std::string zsh_script() {
        "    esac\n"
        "  fi\n"
        "  case ${words[CURRENT-1]} in\n";
-  std::vector<std::string> quiet;
-  for (const OptionSpec& o : all_options()) {
-    if (o.form == ValueForm::NONE) continue;
-    const std::vector<std::string> values = values_of(o);
-    if (values.empty()) {
-      for (std::string& n : names_of(o)) quiet.push_back(std::move(n));
-      continue;
-    }
-    s += "    (" + joined(names_of(o), "|") + ") compadd -- " + joined(values) + "; return ;;\n";
-  }
-  s += "    (" + joined(quiet, "|") + ") _message 'a value'; return ;;\n  esac\n";
+  s += value_cases(
+      [](const std::string& names, const std::string& values) {
+        return "    (" + names + ") compadd -- " + values + "; return ;;\n";
+      },
+      [](const std::string& names) {
+        return "    (" + names + ") _message 'a value'; return ;;\n";
+      });
+  s += "  esac\n";
   s += "  if ((CURRENT == 2)) && [[ ${words[CURRENT]} != -* ]]; then\n"
        "    _describe -t commands 'command' commands\n"
        "    return\n  fi\n"

@@ -15,15 +15,16 @@ namespace {
 
 constexpr std::size_t kLabelWidth = 20;
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
+// The pieces of a text between separators (none for an empty text).
+std::vector<std::string_view> pieces(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
   while (!text.empty()) {
-    const std::size_t at = text.find('\n');
-    lines.push_back(text.substr(0, at));
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
     if (at == std::string_view::npos) break;
     text.remove_prefix(at + 1);
   }
-  return lines;
+  return parts;
 }
 
 std::string label_of(const OptionSpec& o) {
@@ -36,7 +37,7 @@ std::string label_of(const OptionSpec& o) {
 // "  --axle A            axle ratio ...", its help's lines under each other.
 void option_lines(std::string& out, const OptionSpec& o) {
   std::string label = "  " + label_of(o);
-  const std::vector<std::string_view> help = lines_of(o.help);
+  const std::vector<std::string_view> help = pieces(o.help, '\n');
   if (label.size() + 2 > kLabelWidth + 2) {
     out += label + "\n";
     label.clear();
@@ -54,13 +55,7 @@ void option_lines(std::string& out, const OptionSpec& o) {
 // with its value.
 std::string wrapped(std::string start, std::string_view words, std::size_t indent,
                     std::string_view break_mark) {
-  std::vector<std::string_view> w;
-  while (!words.empty()) {
-    const std::size_t at = words.find(' ');
-    w.push_back(words.substr(0, at));
-    if (at == std::string_view::npos) break;
-    words.remove_prefix(at + 1);
-  }
+  const std::vector<std::string_view> w = pieces(words, ' ');
   const auto opens = [](std::string_view word) {
     return word.starts_with("--") || word.starts_with("(") || word.starts_with("[");
   };
