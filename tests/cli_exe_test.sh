@@ -65,7 +65,7 @@ grep -q "^veltranox $version" "$work/out" || fail "cmd /c --version wrote: $(byt
 run cmd /c "$win_exe --axle 3.23 --rpm 2500 --tire 29 | more"
 grep -q '^66.77631352724842' "$work/out" || fail "cmd, piped to more: $(bytes "$work/out")"
 run cmd /c "$win_exe gears --gears 3.97,2.34 --axle 3.73 --tire 28 --rpm 3000 | more"
-grep -q '^3000   16.9   28.6' "$work/out" || fail "cmd, gears piped to more: $(bytes "$work/out")"
+grep -q '^3000  16.9  28.6' "$work/out" || fail "cmd, gears piped to more: $(bytes "$work/out")"
 run cmd /c "$win_exe --axle 3.23 --rpm 2500"
 [ $code -eq 2 ] || fail "cmd /c with two unknowns: status $code, want 2"
 
