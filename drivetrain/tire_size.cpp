@@ -111,7 +111,8 @@ std::optional<TireLength> read_tire_size(std::string_view text) {
   // The service description, after a blank, says nothing of the diameter.
   std::string_view size = text;
   if (const std::size_t blank = size.find(' '); blank != std::string_view::npos) {
-    if (!is_service_description(size.substr(size.find_first_not_of(' ', blank)))) {
+    const std::size_t after = size.find_first_not_of(' ', blank);
+    if (after == std::string_view::npos || !is_service_description(size.substr(after))) {
       return std::nullopt;
     }
     size = size.substr(0, blank);

@@ -229,6 +229,8 @@ TEST(CommandLineInput, WhatIsNoRatioOrTyreIsRefused) {
        "--tire: not a tyre diameter or size: \"285/75R16 12\""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "285/75R16 126/R"},
        "--tire: not a tyre diameter or size: \"285/75R16 126/R\""},
+      {{"--axle", "3.73", "--rpm", "2000", "--tire", "33x12.50R15 "},
+       "--tire: not a tyre diameter or size: \"33x12.50R15 \""},
       {{"--axle", "3.73", "--rpm", "2000", "--tire", "0rpmi"},
        "--tire: not a tyre diameter or size: \"0rpmi\""},
       {{"--axle", "3.73", "--rpm", "2000", "--revs-per-mile", "600:700:50"},
