@@ -90,13 +90,10 @@ GearsRequest read_request(const Invocation& args) {
 // The drivetrain in one transfer-case range: each gear's reduction the exact
 // product gear x tcase x overdrive, rounded once.
 Drivetrain drivetrain_in(const GearsRequest& req, const ExactRatio& tcase) {
-  Drivetrain d{req.axle, req.tire, {}};
-  for (const ExactRatio& g : req.gears) {
-    const std::optional<double> r = drivetrain::nearest_double(g * tcase * req.overdrive);
-    if (!r || *r == 0) throw CannotComplete{"a gear's reduction is beyond the range of a double"};
-    d.reductions.push_back(*r);
-  }
-  return d;
+  std::optional<std::vector<double>> r =
+      drivetrain::gear_reductions(req.gears, tcase, req.overdrive);
+  if (!r) throw CannotComplete{"a gear's reduction is beyond the range of a double"};
+  return Drivetrain{req.axle, req.tire, std::move(*r)};
 }
 
 // A value of the table in the unit shown: the speed in km/h where --kmh

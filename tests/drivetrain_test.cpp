@@ -64,6 +64,14 @@ TEST(Reduction, IsTheExactProductOfTheTextsRoundedOnce) {
   EXPECT_TRUE(std::isnan(reduction({"1e300", "1e300"}))) << "beyond the double range";
 }
 
+TEST(Reduction, EachGearsIsItsOwnExactProductWithTheTransferCaseAndOverdrive) {
+  const std::vector<ExactRatio> gears{*read_ratio("3.97"), *read_ratio("2.34")};
+  EXPECT_EQ(gear_reductions(gears, *read_ratio("2.72"), *read_ratio("1")),
+            (std::vector<double>{10.7984, 6.3648}));
+  const std::vector<ExactRatio> huge{*read_ratio("1e300")};
+  EXPECT_FALSE(gear_reductions(huge, *read_ratio("1e300"), ExactRatio{}));
+}
+
 TEST(SpeedUnits, AMileIsExactly1609344Millionths) {
   EXPECT_EQ(kmh_of_mph(62.5), 100.584);
   EXPECT_EQ(kmh_of_mph(100), 160.9344);
