@@ -33,7 +33,7 @@ OutputOptions read_output(const Invocation& args, OutputForm otherwise) {
 Axis read_values(const Invocation& args, Opt id, std::int64_t max_values) {
   AxisRules rules;
   rules.max_values = max_values;
-  switch (option_spec(id).form) {
+  switch (option_entry(id).form) {
     case ValueForm::RATIO:
       rules.kind = ValueKind::RATIO;
       break;
@@ -98,7 +98,7 @@ Segment read_single(const Invocation& args, Opt id) {
 
 void require(const Invocation& args, Opt id, std::string_view why) {
   if (id == Opt::TIRE ? has_tire(args) : args.has(id)) return;
-  fail(std::string(option_spec(id).name) + ": needed" +
+  fail(std::string(option_entry(id).name) + ": needed" +
        (why.empty() ? "" : " " + std::string(why)));
 }
 

@@ -28,20 +28,20 @@ std::string joined(const std::vector<std::string>& words, std::string_view separ
 
 std::vector<std::string> command_names() {
   std::vector<std::string> names;
-  for (const CommandSpec& c : all_commands()) names.emplace_back(c.name);
+  for (const CommandEntry& c : all_commands()) names.emplace_back(c.name);
   return names;
 }
 
 // The option's names, aliases too.
-std::vector<std::string> names_of(const OptionSpec& o) {
+std::vector<std::string> names_of(const OptionEntry& o) {
   std::vector<std::string> names{std::string(o.name)};
   if (!o.alias.empty()) names.emplace_back(o.alias);
   return names;
 }
 
-std::vector<std::string> options_of(const CommandSpec& c) {
+std::vector<std::string> options_of(const CommandEntry& c) {
   std::vector<std::string> names;
-  for (const OptionSpec& o : all_options()) {
+  for (const OptionEntry& o : all_options()) {
     if (!takes(c, o.id)) continue;
     for (std::string& n : names_of(o)) names.push_back(std::move(n));
   }
@@ -49,7 +49,7 @@ std::vector<std::string> options_of(const CommandSpec& c) {
 }
 
 // The values worth offering after an option; empty for most.
-std::vector<std::string> values_of(const OptionSpec& o) {
+std::vector<std::string> values_of(const OptionEntry& o) {
   std::vector<std::string> values;
   if (o.form == ValueForm::TIRE) {
     for (std::string_view f : kTireForms) values.emplace_back(f);
@@ -76,7 +76,7 @@ template <typename Offer, typename Nothing>
 std::string value_cases(Offer offer, Nothing nothing) {
   std::string cases;
   std::vector<std::string> quiet;
-  for (const OptionSpec& o : all_options()) {
+  for (const OptionEntry& o : all_options()) {
     if (o.form == ValueForm::NONE) continue;
     const std::vector<std::string> values = values_of(o);
     if (values.empty()) {
@@ -124,7 +124,7 @@ std::string bash_script() {
        "' -- \"$cur\")); return ;;\n"
        "    completion) ((COMP_CWORD == 2)) && COMPREPLY=($(compgen -W 'bash zsh fish' -- "
        "\"$cur\")); return ;;\n";
-  for (const CommandSpec& c : all_commands()) {
+  for (const CommandEntry& c : all_commands()) {
     if (c.options.empty()) continue;
     s += "    " + std::string(c.name) + ") words='" + joined(options_of(c)) + "' ;;\n";
   }
@@ -163,7 +163,7 @@ std::string zsh_script() {
       "_veltranox() {\n"
       "  local -a commands items\n"
       "  commands=(\n";
-  for (const CommandSpec& c : all_commands()) s += "    " + zsh_item(c.name, c.summary) + "\n";
+  for (const CommandEntry& c : all_commands()) s += "    " + zsh_item(c.name, c.summary) + "\n";
   s += "  )\n"
        "  local command=solve\n"
        "  if ((CURRENT > 2)); then\n"
@@ -188,10 +188,10 @@ std::string zsh_script() {
        "  case $command in\n"
        "    (help) ((CURRENT == 3)) && _describe -t commands 'command' commands; return ;;\n"
        "    (completion) ((CURRENT == 3)) && compadd -- bash zsh fish; return ;;\n";
-  for (const CommandSpec& c : all_commands()) {
+  for (const CommandEntry& c : all_commands()) {
     if (c.options.empty()) continue;
     s += "    (" + std::string(c.name) + ") items=(";
-    for (const OptionSpec& o : all_options()) {
+    for (const OptionEntry& o : all_options()) {
       if (!takes(c, o.id)) continue;
       for (const std::string& n : names_of(o)) s += " " + zsh_item(n, first_line(o.help));
     }
@@ -219,18 +219,18 @@ std::string fish_script() {
       "# fish completion for veltranox, written by `veltranox completion fish` from its\n"
       "# table of commands and options.\n"
       "complete -c veltranox -f\n";
-  for (const CommandSpec& c : all_commands()) {
+  for (const CommandEntry& c : all_commands()) {
     s += "complete -c veltranox -n __fish_use_subcommand -a " + std::string(c.name) + " -d " +
          fish_text(c.summary) + "\n";
   }
   s += "complete -c veltranox -n '__fish_seen_subcommand_from help' -a " + fish_text(commands) +
        "\n";
   s += "complete -c veltranox -n '__fish_seen_subcommand_from completion' -a 'bash zsh fish'\n";
-  for (const OptionSpec& o : all_options()) {
+  for (const OptionEntry& o : all_options()) {
     // The commands that take it; solve also where no command is named.
     std::string named, condition;
     bool solve = false;
-    for (const CommandSpec& c : all_commands()) {
+    for (const CommandEntry& c : all_commands()) {
       if (!takes(c, o.id)) continue;
       named += (named.empty() ? "" : " ") + std::string(c.name);
       solve = solve || &c == &default_command();

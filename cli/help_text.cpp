@@ -27,7 +27,7 @@ std::vector<std::string_view> pieces(std::string_view text, char separator) {
   return parts;
 }
 
-std::string label_of(const OptionSpec& o) {
+std::string label_of(const OptionEntry& o) {
   std::string label(o.name);
   if (!o.alias.empty()) label += ", " + std::string(o.alias);
   if (!o.placeholder.empty()) label += " " + std::string(o.placeholder);
@@ -35,7 +35,7 @@ std::string label_of(const OptionSpec& o) {
 }
 
 // "  --axle A            axle ratio ...", its help's lines under each other.
-void option_lines(std::string& out, const OptionSpec& o) {
+void option_lines(std::string& out, const OptionEntry& o) {
   std::string label = "  " + label_of(o);
   const std::vector<std::string_view> help = pieces(o.help, '\n');
   if (label.size() + 2 > kLabelWidth + 2) {
@@ -81,7 +81,7 @@ std::string example_lines(std::string_view args) {
   return wrapped("  veltranox", args, 12, " \\");
 }
 
-void example(std::string& out, const CommandSpec& c) {
+void example(std::string& out, const CommandEntry& c) {
   out += example_lines(c.example);
   if (!c.example_note.empty()) out += "      " + std::string(c.example_note) + "\n";
 }
@@ -122,7 +122,7 @@ error says which).
 std::string general_usage() {
   std::string out =
       "Usage: veltranox                   the full-screen calculator (needs a terminal)\n";
-  for (const CommandSpec& c : all_commands()) {
+  for (const CommandEntry& c : all_commands()) {
     std::string line = "       veltranox ";
     if (&c == &default_command()) {
       line += "[" + std::string(c.name) + "] OPTION...";
@@ -143,9 +143,9 @@ gears, regear, speedo and crawl answer the questions around a gear swap;
 
 Options of solve:
 )";
-  for (Opt id : default_command().options) option_lines(out, option_spec(id));
-  option_lines(out, option_spec(Opt::HELP));
-  option_lines(out, option_spec(Opt::VERSION));
+  for (Opt id : default_command().options) option_lines(out, option_entry(id));
+  option_lines(out, option_entry(Opt::HELP));
+  option_lines(out, option_entry(Opt::VERSION));
   out += "\n";
   out += kValues;
   out += "\n";
@@ -153,14 +153,14 @@ Options of solve:
   out += "\n";
   out += kStatus;
   out += "\nExamples:\n";
-  for (const CommandSpec& c : all_commands()) {
+  for (const CommandEntry& c : all_commands()) {
     if (c.name == "help" || c.name == "completion") continue;
     example(out, c);
   }
   return out;
 }
 
-std::string command_usage(const CommandSpec& c) {
+std::string command_usage(const CommandEntry& c) {
   const std::string start =
       "Usage: veltranox" + (&c == &default_command() ? "" : " " + std::string(c.name));
   std::string out = wrapped(start, c.synopsis, start.size() + 1, "");
@@ -169,9 +169,9 @@ std::string command_usage(const CommandSpec& c) {
   out += summary + ".\n";
   if (!c.details.empty()) out += "\n" + std::string(c.details) + "\n";
   out += "\nOptions:\n";
-  for (Opt id : c.options) option_lines(out, option_spec(id));
-  option_lines(out, option_spec(Opt::HELP));
-  option_lines(out, option_spec(Opt::VERSION));
+  for (Opt id : c.options) option_lines(out, option_entry(id));
+  option_lines(out, option_entry(Opt::HELP));
+  option_lines(out, option_entry(Opt::VERSION));
   if (!c.options.empty()) {
     out += "\nValues, lists, ranges and the decimal comma: veltranox --help.\n";
   }
@@ -208,7 +208,7 @@ std::string roff(std::string_view text) {
 
 std::string manual_options() {
   std::string out = ".SS Options\n";
-  for (const OptionSpec& o : all_options()) {
+  for (const OptionEntry& o : all_options()) {
     out += ".TP\n";
     std::string label = roff(o.name);
     if (!o.alias.empty()) label += "\\fR, \\fB" + roff(o.alias);
@@ -219,7 +219,7 @@ std::string manual_options() {
     std::replace(help.begin(), help.end(), '\n', ' ');
     out += roff(help) + ".\n";
     std::string commands;
-    for (const CommandSpec& c : all_commands()) {
+    for (const CommandEntry& c : all_commands()) {
       if (c.options.empty() || !takes(c, o.id)) continue;
       commands += (commands.empty() ? "" : ", ") + std::string(c.name);
     }
@@ -233,7 +233,7 @@ void run_help(const Invocation& args, Streams& streams) {
   if (args.operands.empty()) {
     text = general_usage();
   } else {
-    const CommandSpec* c = find_command(args.operands[0]);
+    const CommandEntry* c = find_command(args.operands[0]);
     if (!c) {
       throw BadArguments{"help: no command " + quoted(std::string(args.operands[0])) +
                          " (commands: solve, gears, regear, speedo, crawl, help, completion)"};

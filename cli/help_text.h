@@ -10,7 +10,7 @@
 namespace vx::cli {
 
 std::string general_usage();
-std::string command_usage(const CommandSpec& command);
+std::string command_usage(const CommandEntry& command);
 // The ".SS Options" part of the manual page's COMMAND LINE section.
 std::string manual_options();
 

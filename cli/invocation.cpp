@@ -22,8 +22,8 @@ bool is_option_like(std::string_view arg) {
   return dashed || arg == "/?";
 }
 
-const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& o : all_options()) {
+const OptionEntry* find_option(std::string_view name) {
+  for (const OptionEntry& o : all_options()) {
     if (o.name == name || (!o.alias.empty() && o.alias == name)) return &o;
   }
   return nullptr;
@@ -49,9 +49,9 @@ std::string suggestion(std::optional<std::string_view> name) {
   return name ? "; did you mean " + quoted(std::string(*name)) + "?" : "";
 }
 
-[[noreturn]] void unknown_option(std::string_view name, const CommandSpec& command) {
+[[noreturn]] void unknown_option(std::string_view name, const CommandEntry& command) {
   std::vector<std::string_view> names;
-  for (const OptionSpec& o : all_options()) {
+  for (const OptionEntry& o : all_options()) {
     if (!takes(command, o.id)) continue;
     names.push_back(o.name);
     if (!o.alias.empty()) names.push_back(o.alias);
@@ -59,10 +59,10 @@ std::string suggestion(std::optional<std::string_view> name) {
   fail("unknown option: " + quoted(std::string(name)) + suggestion(nearest(name, names)));
 }
 
-[[noreturn]] void not_taken(const OptionSpec& o, std::string_view typed,
-                            const CommandSpec& command) {
+[[noreturn]] void not_taken(const OptionEntry& o, std::string_view typed,
+                            const CommandEntry& command) {
   std::string others;
-  for (const CommandSpec& c : all_commands()) {
+  for (const CommandEntry& c : all_commands()) {
     if (takes(c, o.id)) others += (others.empty() ? "" : ", ") + std::string(c.name);
   }
   fail(std::string(typed) + ": not an option of " + std::string(command.name) + " (it is one of " +
@@ -74,7 +74,7 @@ constexpr Opt kForms[] = {Opt::CSV, Opt::TSV, Opt::JSON};
 }  // namespace
 
 std::string Invocation::name(Opt id) const {
-  return has(id) ? std::string(at(id).name) : std::string(option_spec(id).name);
+  return has(id) ? std::string(at(id).name) : std::string(option_entry(id).name);
 }
 
 void choose_one(std::string_view a, std::string_view b) {
@@ -85,7 +85,7 @@ Invocation read_invocation(int argc, const char* const* argv) {
   Invocation inv;
   int first = 1;
   const std::string_view word = argc > 1 ? argv[1] : "";
-  if (const CommandSpec* c = find_command(word)) {
+  if (const CommandEntry* c = find_command(word)) {
     inv.command = c;
     inv.named = true;
     first = 2;
@@ -103,13 +103,13 @@ Invocation read_invocation(int argc, const char* const* argv) {
   }
   if (!inv.named && !word.empty() && !is_option_like(word)) {
     std::vector<std::string_view> names;
-    for (const CommandSpec& c : all_commands()) names.push_back(c.name);
+    for (const CommandEntry& c : all_commands()) names.push_back(c.name);
     fail("unknown command: " + quoted(std::string(word)) + suggestion(nearest(word, names)) +
          " (commands: solve, gears, regear, speedo, crawl, help, completion; options start with "
          "--)");
   }
 
-  const CommandSpec& command = *inv.command;
+  const CommandEntry& command = *inv.command;
   bool options_ended = false;
   for (int i = first; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -127,7 +127,7 @@ Invocation read_invocation(int argc, const char* const* argv) {
     }
     const std::size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
-    const OptionSpec* o = find_option(name);
+    const OptionEntry* o = find_option(name);
     if (!o) unknown_option(name, command);
     if (!takes(command, o->id)) not_taken(*o, name, command);
 
@@ -144,7 +144,7 @@ Invocation read_invocation(int argc, const char* const* argv) {
     }
 
     // Options that give the same value (--mph and --kmh) exclude each other.
-    for (const OptionSpec& other : all_options()) {
+    for (const OptionEntry& other : all_options()) {
       if (other.same_as != o->same_as || !inv.has(other.id)) continue;
       const std::string_view before = inv.at(other.id).name;
       if (before == name) fail(std::string(name) + ": given twice");
@@ -158,7 +158,7 @@ Invocation read_invocation(int argc, const char* const* argv) {
   for (std::size_t a = 0; a < std::size(kForms); ++a) {
     for (std::size_t b = a + 1; b < std::size(kForms); ++b) {
       if (inv.has(kForms[a]) && inv.has(kForms[b])) {
-        choose_one(option_spec(kForms[a]).name, option_spec(kForms[b]).name);
+        choose_one(option_entry(kForms[a]).name, option_entry(kForms[b]).name);
       }
     }
   }

@@ -20,7 +20,7 @@ struct Given {
 };
 
 struct Invocation {
-  const CommandSpec* command = nullptr;
+  const CommandEntry* command = nullptr;
   // Whether the command was named, or taken from a first option.
   bool named = false;
   std::array<std::optional<Given>, kOptionCount> given;

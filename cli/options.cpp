@@ -9,7 +9,7 @@
 namespace vx::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {Opt::AXLE, "--axle", "", ValueForm::RATIO, "A", Opt::AXLE, "",
      "axle (final-drive) ratio: 3.73, 4.10:1, or ring and\npinion teeth 41/11"},
     {Opt::RPM, "--rpm", "", ValueForm::RPM, "R", Opt::RPM, "",
@@ -78,7 +78,7 @@ constexpr Opt kCrawlOptions[] = {
     Opt::RPM,   Opt::CSV,   Opt::TSV,  Opt::JSON, Opt::CRLF,          Opt::NO_HEADER,
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"solve", "[solve] OPTION...", "one quantity from the other four", kSolveOptions, 0, "",
      "Give four of --axle, --rpm, --mph (or --kmh), --tire and --overdrive; the\n"
      "fifth, left out or given as 0, is solved. With --gears (and --tcase) the\n"
@@ -140,30 +140,30 @@ constexpr CommandSpec kCommands[] = {
 
 }  // namespace
 
-std::span<const OptionSpec> all_options() {
+std::span<const OptionEntry> all_options() {
   return kOptions;
 }
 
-const OptionSpec& option_spec(Opt id) {
+const OptionEntry& option_entry(Opt id) {
   return kOptions[static_cast<std::size_t>(id)];
 }
 
-std::span<const CommandSpec> all_commands() {
+std::span<const CommandEntry> all_commands() {
   return kCommands;
 }
 
-const CommandSpec* find_command(std::string_view name) {
-  for (const CommandSpec& c : kCommands) {
+const CommandEntry* find_command(std::string_view name) {
+  for (const CommandEntry& c : kCommands) {
     if (c.name == name) return &c;
   }
   return nullptr;
 }
 
-const CommandSpec& default_command() {
+const CommandEntry& default_command() {
   return kCommands[0];
 }
 
-bool takes(const CommandSpec& command, Opt id) {
+bool takes(const CommandEntry& command, Opt id) {
   return id == Opt::HELP || id == Opt::VERSION ||
          std::find(command.options.begin(), command.options.end(), id) != command.options.end();
 }

@@ -52,7 +52,7 @@ enum class ValueForm {
   COUNT,  // a number of revolutions
 };
 
-struct OptionSpec {
+struct OptionEntry {
   Opt id;
   std::string_view name;   // "--axle"
   std::string_view alias;  // another spelling ("--tyre", "-h"), or empty
@@ -78,7 +78,7 @@ struct Streams {
 // CannotComplete.
 using Handler = void (*)(const Invocation& args, Streams& streams);
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;      // "gears"
   std::string_view synopsis;  // after "veltranox gears "
   std::string_view summary;   // one line: what it answers
@@ -92,14 +92,14 @@ struct CommandSpec {
   Handler run;
 };
 
-std::span<const OptionSpec> all_options();
-const OptionSpec& option_spec(Opt id);
-std::span<const CommandSpec> all_commands();
+std::span<const OptionEntry> all_options();
+const OptionEntry& option_entry(Opt id);
+std::span<const CommandEntry> all_commands();
 // The command of that name; nothing for any other word.
-const CommandSpec* find_command(std::string_view name);
+const CommandEntry* find_command(std::string_view name);
 // The command a first argument that starts with "-" means.
-const CommandSpec& default_command();
-bool takes(const CommandSpec& command, Opt id);
+const CommandEntry& default_command();
+bool takes(const CommandEntry& command, Opt id);
 
 // The number of single-character edits (insert, delete, replace, swap two
 // neighbours) from a to b.

@@ -29,7 +29,7 @@ std::string file_text(const std::string& path) {
 
 // Whether a help text has an option's line: two blanks, its label, then
 // its help or the end of the line.
-bool lists(const std::string& help, const cli::OptionSpec& o) {
+bool lists(const std::string& help, const cli::OptionEntry& o) {
   return help.find("\n  " + std::string(o.name) + (o.alias.empty() ? "" : ",")) !=
              std::string::npos ||
          help.find("\n  " + std::string(o.name) + " ") != std::string::npos ||
@@ -37,10 +37,10 @@ bool lists(const std::string& help, const cli::OptionSpec& o) {
 }
 
 TEST(CommandLineHelp, EachCommandsHelpListsExactlyItsOptions) {
-  for (const cli::CommandSpec& c : all_commands()) {
+  for (const cli::CommandEntry& c : all_commands()) {
     const CliRun r = run_cli({std::string(c.name), "--help"});
     ASSERT_EQ(r.status, 0) << c.name;
-    for (const cli::OptionSpec& o : all_options()) {
+    for (const cli::OptionEntry& o : all_options()) {
       EXPECT_EQ(lists(r.out, o), cli::takes(c, o.id)) << c.name << " " << o.name << "\n" << r.out;
     }
     const std::string_view example = c.example.substr(0, c.example.find(' '));
@@ -50,7 +50,7 @@ TEST(CommandLineHelp, EachCommandsHelpListsExactlyItsOptions) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
   const std::string general = run_cli("--help").out;
-  for (const cli::CommandSpec& c : all_commands()) {
+  for (const cli::CommandEntry& c : all_commands()) {
     const std::string named =
         &c == &cli::default_command() ? "[" + std::string(c.name) + "]" : std::string(c.name);
     EXPECT_NE(general.find("veltranox " + named), std::string::npos) << c.name;
@@ -77,7 +77,7 @@ TEST(CommandLineHelp, TheManualsOptionsAreTheTablesAndEachCommandHasItsExample) 
     const std::size_t from = at > 0 && page[at - 1] == ' ' ? at - 1 : at;
     page.replace(from, page.find_first_not_of(' ', at + 3) - from, " ");
   }
-  for (const cli::CommandSpec& c : all_commands()) {
+  for (const cli::CommandEntry& c : all_commands()) {
     EXPECT_NE(page.find(in_roff("veltranox " + std::string(c.example))), std::string::npos)
         << "doc/veltranox.1 has no example of " << c.name;
   }
@@ -85,7 +85,7 @@ TEST(CommandLineHelp, TheManualsOptionsAreTheTablesAndEachCommandHasItsExample) 
   // (the docs test checks what they print).
   for (const char* guide : {"README.md", "doc/command-line.md"}) {
     const std::string text = file_text(guide);
-    for (const cli::CommandSpec& c : all_commands()) {
+    for (const cli::CommandEntry& c : all_commands()) {
       if (c.name == "help" || c.name == "completion") continue;
       const std::string shown =
           c.name == "solve" ? "    $ veltranox --" : "    $ veltranox " + std::string(c.name) + " ";
