@@ -1,6 +1,6 @@
-// The command-line front end: with any argument the program solves from its
-// options and writes the answer, or a table of answers, instead of drawing
-// the screen. It writes only to the streams it is given.
+// The command-line front end: with any argument the program answers from
+// its commands and options instead of drawing the screen. It writes only to
+// the streams it is given.
 #pragma once
 
 #include <ostream>

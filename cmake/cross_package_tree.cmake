@@ -18,7 +18,8 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "configuring the package's build tree ${TREE} failed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${TREE} --target veltranox RESULT_VARIABLE status)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${TREE} --target veltranox completions
+                RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "building the package's program in ${TREE} failed")
 endif()

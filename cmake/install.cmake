@@ -1,8 +1,9 @@
 # Install rules and the Debian package (CPack).
 #
 # `cmake --install` (and `make install`) puts under the prefix, honouring
-# DESTDIR: the program in bin/, its manual page in share/man/man1/, the menu
-# entry in share/applications/, the icon in share/icons/hicolor/ (each size
+# DESTDIR: the program in bin/, its manual page in share/man/man1/, its shell
+# completions in each shell's vendor folder under share/, the menu entry in
+# share/applications/, the icon in share/icons/hicolor/ (each size
 # and the SVG), the AppStream metadata in share/metainfo/, and the copyright
 # and changelog in share/doc/veltranox/. `cpack -G DEB` (and `make package`)
 # turns the same rules into a .deb under /usr.
@@ -46,6 +47,23 @@ if(NOT VELTRANOX_STATIC)
   target_link_options(veltranox PRIVATE LINKER:-z,relro LINKER:-z,now)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/veltranox.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The shell completions, written by the program from its option table as it
+# is built (target completions), into the folders where bash-completion, zsh
+# and fish look for a package's own.
+set(vx_completions ${PROJECT_BINARY_DIR}/completions)
+set(vx_completion_files ${vx_completions}/veltranox ${vx_completions}/_veltranox
+                        ${vx_completions}/veltranox.fish)
+add_custom_command(
+  OUTPUT ${vx_completion_files}
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:veltranox> -DDIR=${vx_completions}
+          "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${CMAKE_CURRENT_LIST_DIR}/completions.cmake
+  DEPENDS veltranox ${CMAKE_CURRENT_LIST_DIR}/completions.cmake
+  COMMENT "Writing the shell completions" VERBATIM)
+add_custom_target(completions ALL DEPENDS ${vx_completion_files})
+install(FILES ${vx_completions}/veltranox DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${vx_completions}/_veltranox DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${vx_completions}/veltranox.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 install(FILES ${vx_packaging}/veltranox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${vx_packaging}/org.example.veltranox.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

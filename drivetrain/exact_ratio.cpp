@@ -31,4 +31,21 @@ std::optional<double> nearest_double(const ExactRatio& ratio) {
   return nearest_quotient(ratio.num, ratio.den);
 }
 
+ExactRatio scaled(const Decimal& value, const ExactRatio& ratio) {
+  static const Decimal kOne(1);
+  return {ratio.num == kOne ? value : value * ratio.num, ratio.den};
+}
+
+std::optional<double> nearest_double(const Decimal& value, const ExactRatio& ratio) {
+  return nearest_double(scaled(value, ratio));
+}
+
+ExactRatio quotient(const ExactRatio& a, const ExactRatio& b) {
+  return {a.num * b.den, a.den * b.num};
+}
+
+ExactRatio operator*(const ExactRatio& a, const ExactRatio& b) {
+  return {a.num * b.num, a.den * b.den};
+}
+
 }  // namespace vx::drivetrain

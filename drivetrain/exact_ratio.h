@@ -17,6 +17,9 @@ namespace vx::drivetrain {
 struct ExactRatio {
   Decimal num{1};
   Decimal den{1};
+
+  // The same texts, not merely the same value (41/11 is not 82/22).
+  friend bool operator==(const ExactRatio& a, const ExactRatio& b) = default;
 };
 
 // "3.73", "4.10:1", "41/11", "41:11": a plain decimal number (Decimal::read),
@@ -30,5 +33,16 @@ ExactRatio product(std::span<const ExactRatio> factors);
 // The double nearest to the ratio's exact value, rounded once; nothing when
 // it is beyond the double range (as nearest_quotient).
 std::optional<double> nearest_double(const ExactRatio& ratio);
+
+// value x ratio, exact.
+ExactRatio scaled(const Decimal& value, const ExactRatio& ratio);
+
+// The double nearest to value x ratio, rounded once (a value in one unit
+// converted to another: km/h to miles per hour, millimetres to inches).
+std::optional<double> nearest_double(const Decimal& value, const ExactRatio& ratio);
+
+// a / b and a x b, exact; b's value is not zero.
+ExactRatio quotient(const ExactRatio& a, const ExactRatio& b);
+ExactRatio operator*(const ExactRatio& a, const ExactRatio& b);
 
 }  // namespace vx::drivetrain

@@ -17,6 +17,18 @@ QuantityValues values_in_gear(const Drivetrain& d, std::size_t gear) {
 
 }  // namespace
 
+std::optional<std::vector<double>> gear_reductions(std::span<const ExactRatio> gears,
+                                                   const ExactRatio& tcase,
+                                                   const ExactRatio& overdrive) {
+  std::vector<double> reductions;
+  for (const ExactRatio& g : gears) {
+    const std::optional<double> r = nearest_double(g * tcase * overdrive);
+    if (!r || *r == 0) return std::nullopt;
+    reductions.push_back(*r);
+  }
+  return reductions;
+}
+
 double road_speed_in_gear(const Drivetrain& d, std::size_t gear, double engine_rpm) {
   QuantityValues v = values_in_gear(d, gear);
   v[Quantity::RPM] = engine_rpm;

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "drivetrain/exact_ratio.h"
 
 namespace vx::drivetrain {
 
@@ -19,6 +22,13 @@ struct Drivetrain {
   // transfer case x overdrive (the exact product rounded once).
   std::vector<double> reductions;
 };
+
+// Each gear's reduction, gear x tcase x overdrive, the exact product of the
+// texts rounded once; nothing when one is beyond the double range or too
+// small to tell from 0.
+std::optional<std::vector<double>> gear_reductions(std::span<const ExactRatio> gears,
+                                                   const ExactRatio& tcase,
+                                                   const ExactRatio& overdrive);
 
 // The road speed in miles per hour in gear `gear` (0 is first) at
 // `engine_rpm`; may be infinite for entries far outside any drivetrain.

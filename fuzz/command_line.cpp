@@ -1,4 +1,4 @@
-// Fuzz target: the command line on arbitrary arguments.
+// Fuzz target: the command line on arbitrary arguments, every command's.
 //
 // The input is the argument list, one argument per NUL-ended piece. Whatever
 // it holds, the run ends with status 0, 1 or 2 and keeps to the front end's

@@ -1,6 +1,10 @@
-# The command line: arguments, tables and their forms, errors, and the same
-# bits as the full-screen solver.
-add_vx_test(cli_tests SOURCES cli_test.cpp cli_screen_equality_test.cpp LIBS cli)
+# The command line: its commands, arguments, tables and their forms, errors,
+# the same bits as the full-screen solver, and the option table against the
+# help and the manual page.
+add_vx_test(cli_tests SOURCES cli_test.cpp cli_commands_test.cpp cli_help_test.cpp
+                                cli_screen_equality_test.cpp LIBS cli)
+# The help test reads the manual page and the guides.
+target_compile_definitions(cli_tests PRIVATE VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # The .exe's command line under wine: from a pipe, from Command Prompt.
 if(WIN32)

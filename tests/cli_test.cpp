@@ -185,11 +185,11 @@ TEST(CommandLineTable, RangesStepInDecimalsAndIncludeTheirEnd) {
             (V{"3.06", "1", "1.5", "2", "0.7"}));
   EXPECT_EQ(column("--axle 3.73 --mph 60 --tire 700mm:720mm:10mm", 3),
             (V{"27.559055118110237", "27.95275590551181", "28.346456692913385"}));
-  EXPECT_EQ(column("--axle 3.73 --tire 28 --kmh 50,100", 2), (V{"50", "100"}));
+  EXPECT_EQ(column("--axle 3.73 --tire 28 --kmh 50,100.0", 2), (V{"50", "100"}));
 }
 
 TEST(CommandLineTable, JsonIsAnArrayOfObjectsWithTheFiveKeys) {
-  const CliRun r = run_cli("--axle 3.73 --tire 28 --mph 30,40 --rpm 0 --json");
+  const CliRun r = run_cli("--axle 3.73 --tire 28 --mph 30:40:10 --rpm 0 --json");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = JsonReader(r.out).read();
   ASSERT_TRUE(rows) << r.out;
@@ -212,17 +212,24 @@ TEST(CommandLineTable, JsonIsAnArrayOfObjectsWithTheFiveKeys) {
   EXPECT_EQ(kmh->at(0).at("kmh"), 0x1.addd3eb4c1631p+6);
 }
 
-TEST(CommandLineTable, AlignedTextIsRoundedAsTheScreenRoundsItsResults) {
-  // 2.675 is a little below 2.675 in binary; the screen, from 16 digits, shows 2.68.
-  const CliRun r = run_cli("--axle 2.675 --rpm 0 --mph -10,60 --tire 28 --overdrive 0.7");
+TEST(CommandLineTable, AlignedTextShowsInputsAsGivenAndRoundsOnlyTheSolvedValue) {
+  // 4.5556 and 4.56 stay apart (rounded to the screen's 2 decimals, both
+  // would read 4.56); 4.5600 is 4.56, its shortest exact form.
+  const CliRun r = run_cli(
+      "--axle 4.5556,4.56,4.5600 --rpm 0 --mph -10,65.5 --tire 28.0 "
+      "--overdrive 0.7");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "axle    rpm    mph  tire  overdrive\n"
-            "2.68   -225  -10.0  28.0      0.700\n"
-            "2.68   1349   60.0  28.0      0.700\n");
+            "  axle    rpm   mph  tire  overdrive\n"
+            "4.5556   -383   -10    28        0.7\n"
+            "4.5556   2507  65.5    28        0.7\n"
+            "  4.56   -383   -10    28        0.7\n"
+            "  4.56   2510  65.5    28        0.7\n"
+            "  4.56   -383   -10    28        0.7\n"
+            "  4.56   2510  65.5    28        0.7\n");
   // One solve with --csv or --json is a table of one row.
-  EXPECT_EQ(run_cli("--axle 3 --rpm 2000 --tire 28 --mph 0 --csv").out.substr(0, 29),
-            "axle,rpm,mph,tire,overdrive\r\n");
+  EXPECT_EQ(run_cli("--axle 3 --rpm 2000 --tire 28 --mph 0 --csv").out.substr(0, 28),
+            "axle,rpm,mph,tire,overdrive\n");
 }
 
 TEST(CommandLineTable, AListOrARangeIsATableEvenOfOneRowAndASingleValueIsNot) {
@@ -231,16 +238,16 @@ TEST(CommandLineTable, AListOrARangeIsATableEvenOfOneRowAndASingleValueIsNot) {
     const char* out;
   } cases[] = {
       {"--axle 3.73 --tire 28 --mph 30:80:10",
-       "axle   rpm   mph  tire  overdrive\n"
-       "3.73  1343  30.0  28.0      1.000\n"
-       "3.73  1791  40.0  28.0      1.000\n"
-       "3.73  2239  50.0  28.0      1.000\n"
-       "3.73  2687  60.0  28.0      1.000\n"
-       "3.73  3134  70.0  28.0      1.000\n"
-       "3.73  3582  80.0  28.0      1.000\n"},
+       "axle   rpm  mph  tire  overdrive\n"
+       "3.73  1343   30    28          1\n"
+       "3.73  1791   40    28          1\n"
+       "3.73  2239   50    28          1\n"
+       "3.73  2687   60    28          1\n"
+       "3.73  3134   70    28          1\n"
+       "3.73  3582   80    28          1\n"},
       {"--axle 3.73 --tire 28 --mph 5:5:1",
        "axle  rpm  mph  tire  overdrive\n"
-       "3.73  224  5.0  28.0      1.000\n"},
+       "3.73  224    5    28          1\n"},
       {"--axle 3.73 --tire 28 --mph 5", "223.88956340718323\n"},
   };
   for (const Case& c : cases) {
@@ -285,7 +292,7 @@ TEST(CommandLineTable, EveryLineOfTheAlignedTextLinesUpWithTheHeader) {
 }
 
 TEST(CommandLineTable, WhereTheStreamAddsCarriageReturnsCsvLeavesThemOut) {
-  const std::string args = "--axle 3.73 --mph 30,40 --tire 28";
+  const std::string args = "--axle 3.73 --mph 30:40:10 --tire 28";
   EXPECT_EQ(run_cli(args + " --csv", StreamNewlines::ADDS_CR).out.find('\r'), std::string::npos);
   EXPECT_EQ(run_cli(args, StreamNewlines::ADDS_CR).out, run_cli(args).out);
 }
@@ -366,9 +373,10 @@ TEST(CommandLineErrors, EachBadArgumentIsOneLineNamingItWithStatus2) {
        "--mph: the range runs the wrong way: \"80:30:5\""},
       {{"--axle", "3.73", "--tire", "28", "--mph", "30,,40"},
        "--mph: an empty value in a list: \"30,,40\""},
-      {{"--axle", "3.73", "--tire", "28", "--mph", "0,40"},
+      // Where the unknown's mark is 0, no list or range may hold a 0.
+      {{"--axle", "3.73", "--tire", "28", "--rpm", "0", "--mph", "0,40,50"},
        "--mph: 0 in a list or range (the unknown is 0 alone): \"0\""},
-      {{"--axle", "3.73", "--tire", "28", "--mph", "-10:10:5"},
+      {{"--axle", "3.73", "--tire", "28", "--mph", "-10:10:5", "--rpm", "0"},
        "--mph: 0 in a list or range (the unknown is 0 alone): \"-10:10:5\""},
       {{"--axle", "3.73", "--tire", "28", "--mph", "1:200000:1"},
        "--mph: more values than a table has rows (100000): \"1:200000:1\""},
@@ -485,8 +493,8 @@ TEST(CommandLineInfo, VersionAndHelpAnswerWithStatus0) {
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
-  // Options are read in order: an error before --help is still an error.
-  EXPECT_EQ(run_cli("--bogus --help").status, 2);
+  // --help wins over everything else on the line, an error before it too.
+  EXPECT_EQ(run_cli("--bogus --help").out, run_cli("--help").out);
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 // given the same entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "calc/solver.h"
+#include "drivetrain/crawl.h"
 #include "drivetrain/exact_ratio.h"
 #include "drivetrain/gearing.h"
+#include "drivetrain/regear.h"
 #include "drivetrain/speed_units.h"
+#include "drivetrain/speedometer.h"
 
 namespace vx::drivetrain {
 namespace {
@@ -58,6 +62,14 @@ TEST(Reduction, IsTheExactProductOfTheTextsRoundedOnce) {
   EXPECT_EQ(reduction({"3.97", "2.72", "4.10:1"}), 44.27344);
   EXPECT_EQ(reduction({}), 1.0);
   EXPECT_TRUE(std::isnan(reduction({"1e300", "1e300"}))) << "beyond the double range";
+}
+
+TEST(Reduction, EachGearsIsItsOwnExactProductWithTheTransferCaseAndOverdrive) {
+  const std::vector<ExactRatio> gears{*read_ratio("3.97"), *read_ratio("2.34")};
+  EXPECT_EQ(gear_reductions(gears, *read_ratio("2.72"), *read_ratio("1")),
+            (std::vector<double>{10.7984, 6.3648}));
+  const std::vector<ExactRatio> huge{*read_ratio("1e300")};
+  EXPECT_FALSE(gear_reductions(huge, *read_ratio("1e300"), ExactRatio{}));
 }
 
 TEST(SpeedUnits, AMileIsExactly1609344Millionths) {
@@ -131,6 +143,55 @@ TEST(Gearing, NoUpshiftsWithoutTwoGearsOrWithTheWrongCountOfShiftSpeeds) {
   EXPECT_TRUE(upshifts(Drivetrain{3.73, 28, {1.0}}, one).empty());
   EXPECT_TRUE(upshifts(five_speed(), two).empty());
   EXPECT_TRUE(upshifts(five_speed(), std::span<const double>()).empty());
+}
+
+TEST(Regear, TheSoldRatiosNearestAreTwoBelowAndTwoAboveFewerAtTheEnds) {
+  const auto texts = [](double ratio) {
+    std::string joined;
+    for (const CommonRatio& r : nearest_common_ratios(ratio)) joined += std::string(r.text) + " ";
+    return joined;
+  };
+  EXPECT_EQ(texts(4.2112903225806), "4.10 4.11 4.30 4.33 ");
+  EXPECT_EQ(texts(4.10), "3.90 3.91 4.10 4.11 ");  // equal counts as at or above
+  EXPECT_EQ(texts(2.5), "2.73 3.07 ");
+  EXPECT_EQ(texts(2.8), "2.73 3.07 3.08 ");
+  EXPECT_EQ(texts(9), "6.50 7.17 ");
+  const auto all = common_axle_ratios();
+  EXPECT_TRUE(
+      std::is_sorted(all.begin(), all.end(),
+                     [](const CommonRatio& a, const CommonRatio& b) { return a.value < b.value; }));
+  EXPECT_EQ(all.front().value, 2.73);
+  EXPECT_EQ(all.back().value, 7.17);
+}
+
+TEST(Regear, TheChangeInPerCentIsOneExactQuotient) {
+  EXPECT_EQ(percent_change(2000, 2500), 25.0);
+  EXPECT_EQ(percent_change(3, 2), -100.0 / 3.0);
+  EXPECT_FALSE(percent_change(0, 1));
+}
+
+TEST(Speedometer, ShownAndTrueAreInverseAndTheErrorHasTheSignOfReadingHigh) {
+  SpeedometerChange c{*read_ratio("30"), *read_ratio("33"), *read_ratio("3.73"),
+                      *read_ratio("4.10")};
+  // true = shown x 3.73 x 33 / (4.10 x 30) = shown x 12309 / 12300.
+  EXPECT_EQ(true_speed(c, Decimal(100)), 1230900.0 / 12300.0);
+  EXPECT_EQ(shown_speed(c, Decimal(100)), 1230000.0 / 12309.0);
+  EXPECT_EQ(speedometer_error_percent(c), -900.0 / 12309.0);
+}
+
+TEST(Crawl, FirstGearAndTheLargestTransferCaseRatioWhereverItStands) {
+  const std::vector<ExactRatio> gears{*read_ratio("3.97"), *read_ratio("2.34")};
+  for (const auto& [texts, want] : std::vector<std::pair<std::vector<const char*>, std::size_t>>{
+           {{"1", "2.72"}, 1}, {{"2.72", "1"}, 0}, {{"1", "4/1", "2.72"}, 1}, {{"1"}, 0}}) {
+    std::vector<ExactRatio> tcase;
+    for (const char* t : texts) tcase.push_back(*read_ratio(t));
+    const CrawlGearing g = crawl_gearing(gears, tcase);
+    EXPECT_EQ(g.gear, 0u);
+    EXPECT_EQ(g.tcase, want) << texts.size();
+  }
+  EXPECT_EQ(nearest_double(crawl_ratio(*read_ratio("4.0"), *read_ratio("2.72"), *read_ratio("4.10"),
+                                       ExactRatio{})),
+            44.608);
 }
 
 }  // namespace

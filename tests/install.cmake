@@ -13,6 +13,14 @@ add_test(NAME install_destdir
                  ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${CMAKE_CURRENT_BINARY_DIR} ${vx_emulator})
 set_tests_properties(install_destdir PROPERTIES TIMEOUT 120 RESOURCE_LOCK vx_install_manifest)
 
+# The installed shell completions, run by bash (through bash-completion's
+# loader), zsh and fish.
+add_test(NAME completions
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/completion_test.sh ${PROJECT_BINARY_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(completions PROPERTIES TIMEOUT 300 RESOURCE_LOCK vx_install_manifest
+                                            SKIP_RETURN_CODE 77)
+
 # The Debian package: the fixture builds it with cpack, checks it and unpacks
 # it into a scratch root; the run tests start the program from there; the
 # cleanup removes the scratch root whatever happened.

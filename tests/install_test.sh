@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make install` as the Makefile runs it: cmake --install with DESTDIR and a
-# prefix. Under each prefix exactly the program, its manual page, the menu
-# entry, the icons, the AppStream metadata and the copyright and changelog
+# prefix. Under each prefix exactly the program, its manual page, its shell
+# completions, the menu entry, the icons, the AppStream metadata and the copyright and changelog
 # must land, with the right modes, and the installed program must run, full
 # screen and on the command line.
 # Usage: install_test.sh build-dir path/to/doc/veltranox.1 scratch-parent [emulator]
@@ -27,6 +27,8 @@ for prefix in /usr/local /opt/veltranox; do
   icons=()
   for size in 16 22 24 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x$size/apps/veltranox.png"); done
   want=$(for f in bin/veltranox share/man/man1/veltranox.1 share/applications/veltranox.desktop \
+    share/bash-completion/completions/veltranox share/zsh/vendor-completions/_veltranox \
+    share/fish/vendor_completions.d/veltranox.fish \
     share/metainfo/org.example.veltranox.metainfo.xml "${icons[@]}" \
     share/icons/hicolor/scalable/apps/veltranox.svg share/doc/veltranox/copyright \
     share/doc/veltranox/changelog; do echo "$dest$prefix/$f"; done | sort)

@@ -11,8 +11,11 @@
 
 namespace vx::test {
 
-// Records of fields; every record must end in CRLF. Nothing on a fault.
-inline std::optional<std::vector<std::vector<std::string>>> read_csv(const std::string& text) {
+// Records of fields separated by `separator`; every record must end in
+// `end` (LF, or CRLF as RFC 4180 has it). Nothing on a fault.
+inline std::optional<std::vector<std::vector<std::string>>> read_csv(const std::string& text,
+                                                                     const std::string& end = "\n",
+                                                                     char separator = ',') {
   std::vector<std::vector<std::string>> records;
   std::vector<std::string> record;
   std::string field;
@@ -34,33 +37,61 @@ inline std::optional<std::vector<std::vector<std::string>>> read_csv(const std::
         }
       }
     }
-    while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
+    while (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n')
       field += text[i++];
-    if (i >= text.size()) return std::nullopt;  // a record without its CRLF
-    if (text[i] == ',') {
+    if (i >= text.size()) return std::nullopt;  // a record without its end
+    if (text[i] == separator) {
       record.push_back(field);
       field.clear();
       ++i;
       continue;
     }
-    if (text.compare(i, 2, "\r\n") != 0) return std::nullopt;
+    if (text.compare(i, end.size(), end) != 0) return std::nullopt;
     record.push_back(field);
     field.clear();
     records.push_back(record);
     record.clear();
-    i += 2;
+    i += end.size();
   }
   return records;
 }
 
-using JsonObject = std::map<std::string, double>;
+// An object's numbers by key, and its strings (such as "solved") beside them.
+struct JsonObject : std::map<std::string, double> {
+  std::map<std::string, std::string> texts;
+};
 
-// An array of objects whose values are numbers. Nothing on a fault.
+// An array of objects whose values are numbers or strings, or an object of
+// such arrays. Nothing on a fault.
 class JsonReader {
  public:
   explicit JsonReader(const std::string& text) : t_(text) {}
 
   std::optional<std::vector<JsonObject>> read() {
+    std::optional<std::vector<JsonObject>> rows = array();
+    space();
+    if (!rows || i_ != t_.size()) return std::nullopt;
+    return rows;
+  }
+
+  // {"name": [...], ...}
+  std::optional<std::map<std::string, std::vector<JsonObject>>> read_members() {
+    std::map<std::string, std::vector<JsonObject>> members;
+    if (!take('{')) return std::nullopt;
+    do {
+      std::optional<std::string> key = string();
+      if (!key || !take(':')) return std::nullopt;
+      std::optional<std::vector<JsonObject>> rows = array();
+      if (!rows || !members.emplace(*key, *rows).second) return std::nullopt;
+    } while (take(','));
+    if (!take('}')) return std::nullopt;
+    space();
+    if (i_ != t_.size()) return std::nullopt;
+    return members;
+  }
+
+ private:
+  std::optional<std::vector<JsonObject>> array() {
     std::vector<JsonObject> rows;
     if (!take('[')) return std::nullopt;
     if (!take(']')) {
@@ -71,12 +102,9 @@ class JsonReader {
       } while (take(','));
       if (!take(']')) return std::nullopt;
     }
-    space();
-    if (i_ != t_.size()) return std::nullopt;
     return rows;
   }
 
- private:
   void space() {
     while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t'))
       ++i_;
@@ -93,7 +121,11 @@ class JsonReader {
     if (!take('"')) return std::nullopt;
     std::string s;
     while (i_ < t_.size() && t_[i_] != '"') {
-      if (t_[i_] == '\\' || static_cast<unsigned char>(t_[i_]) < 0x20) return std::nullopt;
+      if (static_cast<unsigned char>(t_[i_]) < 0x20) return std::nullopt;
+      if (t_[i_] == '\\') {
+        // The escapes the writer uses: \" and \\ (and \u00XX for controls).
+        if (++i_ >= t_.size() || (t_[i_] != '"' && t_[i_] != '\\')) return std::nullopt;
+      }
       s += t_[i_++];
     }
     if (i_ >= t_.size()) return std::nullopt;
@@ -129,8 +161,14 @@ class JsonReader {
     do {
       std::optional<std::string> key = string();
       if (!key || !take(':')) return std::nullopt;
+      space();
+      if (i_ < t_.size() && t_[i_] == '"') {
+        std::optional<std::string> text = string();
+        if (!text || o.count(*key) || !o.texts.emplace(*key, *text).second) return std::nullopt;
+        continue;
+      }
       std::optional<double> v = number();
-      if (!v || !o.emplace(*key, *v).second) return std::nullopt;
+      if (!v || o.texts.count(*key) || !o.emplace(*key, *v).second) return std::nullopt;
     } while (take(','));
     if (!take('}')) return std::nullopt;
     return o;

@@ -2,10 +2,11 @@
 # Checks who may include whom: the numbers (console/numbers/) know nothing
 # but themselves, the console core knows no operating system and nothing
 # above it, the field input knows nothing of the calculator, the drivetrain
-# chain knows the core and the calculator's solver, the chart knows the
-# numbers, the solver, the drivetrain chain and itself, the command line
-# knows those and no operating system, the web page's backend may draw the
-# chart from the calculator's values, a
+# chain knows the numbers, the calculator's solver (and its state) and
+# itself, the chart knows the numbers, the solver, the drivetrain chain and
+# itself, the command line knows the core, the calculator, the drivetrain
+# chain and the chart and no operating system, the web page's backend may
+# draw the chart from the calculator's values, a
 # backend knows the core and the VT protocol but no other backend, and no
 # product code reaches into tests/, bench/ or fuzz/.
 # Usage: check-layers.sh [source-root]. Prints each breach and fails if any.
@@ -13,15 +14,15 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-# Folder of a file -> the project folders its includes may name.
+# Folder of a file -> the project folders (or single files) its includes may name.
 allowed_for() {
   case "$1" in
     console/numbers/*) echo "console/numbers" ;;
     console/*) echo "console" ;;
     input5/*) echo "console input5" ;;
     calc/*) echo "console input5 calc" ;;
-    drivetrain/*) echo "console calc drivetrain" ;;
-    chart/*) echo "console/numbers calc drivetrain chart" ;;
+    drivetrain/*) echo "console/numbers calc/solver.h calc/calc_state.h drivetrain" ;;
+    chart/*) echo "console/numbers calc/solver.h calc/calc_state.h drivetrain chart" ;;
     cli/*) echo "console calc drivetrain chart cli" ;;
     backends/vt/*) echo "console backends/vt" ;;
     backends/web/*) echo "console backends/vt backends/web calc drivetrain chart" ;;
@@ -69,7 +70,7 @@ while IFS= read -r file; do
     esac
     ok=0
     for prefix in $allowed; do
-      [[ $inc == "$prefix"/* ]] && ok=1
+      [[ $inc == "$prefix"/* || $inc == "$prefix" ]] && ok=1
     done
     [ $ok -eq 1 ] || breach "$file:$lineno includes \"$inc\", a layer it may not use"
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)

@@ -26,12 +26,14 @@ for group in "$@"; do
     # ncurses-term (xterm-direct): the run in a real graphical terminal;
     # lintian, desktop-file-utils, appstream and icoutils check the release's
     # package, menu entry, metadata and icon; git makes the source tarball;
-    # libxml2-utils (xmllint) reads the chart's SVG as XML.
+    # bash-completion, zsh and fish run the shell completions; libxml2-utils
+    # (xmllint) reads the chart's SVG as XML.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
+                 bash-completion zsh fish
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
                  lintian desktop-file-utils appstream icoutils git libxml2-utils) ;;
-    bench) want+=(libncurses-dev libvterm-dev strace time) ;;
+    bench) want+=(libncurses-dev libvterm-dev strace time mawk) ;;
     # Terminals tried by hand under Xvfb (doc/terminals.md); no test
     # needs them.
     terminals) want+=(xvfb xdotool imagemagick xterm rxvt-unicode stterm pterm lxterminal xfce4-terminal gnome-terminal tilix konsole mlterm screen ncurses-term) ;;
@@ -124,6 +126,7 @@ part_of() {
     googletest) echo "file /usr/src/googletest/CMakeLists.txt" ;;
     ncurses-term) echo "terminfo xterm-direct" ;;
     time) echo "file /usr/bin/time" ;;
+    bash-completion) echo "file /usr/share/bash-completion/bash_completion" ;;
     dpkg-dev) echo "command dpkg-shlibdeps" ;;
     groff-base) echo "command groff" ;;
     man-db) echo "command man" ;;
