@@ -4,8 +4,8 @@
 #include "chart/chart.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <span>
 
 #include "drivetrain/speed_units.h"
 
@@ -20,12 +20,13 @@ bool positive(double v) {
 // and road speeds from 0.01 mph, both up to a million.
 constexpr double kLeast = 1, kLeastSpeed = 0.01, kMost = 1e6;
 
-// gear x transfer case x overdrive, exact, rounded once; nothing beyond the
-// double range.
-std::optional<double> reduction_of(const Setup& s, std::size_t gear) {
-  const std::array<drivetrain::ExactRatio, 3> factors = {s.gears[gear].exact, s.tcase.exact,
-                                                         s.overdrive.exact};
-  return drivetrain::nearest_double(drivetrain::product(factors));
+// Each gear's reduction, gear x transfer case x overdrive, as the command
+// line's gear tables take it: nothing where one is beyond the double range
+// or too small to tell from 0.
+std::optional<std::vector<double>> reductions_of(const Setup& s, std::span<const Ratio> gears) {
+  std::vector<drivetrain::ExactRatio> exact;
+  for (const Ratio& g : gears) exact.push_back(g.exact);
+  return drivetrain::gear_reductions(exact, s.tcase.exact, s.overdrive.exact);
 }
 
 double redline_of(const Setup& s) {
@@ -35,9 +36,7 @@ double redline_of(const Setup& s) {
 }
 
 drivetrain::Drivetrain drivetrain_of(const Setup& s) {
-  drivetrain::Drivetrain d{s.axle_ratio, s.tire_diameter, {}};
-  for (std::size_t g = 0; g < s.gears.size(); ++g) d.reductions.push_back(*reduction_of(s, g));
-  return d;
+  return {s.axle_ratio, s.tire_diameter, *reductions_of(s, s.gears)};
 }
 
 // The ticks 0, step, 2 step, ... up to `top`.
@@ -89,8 +88,8 @@ std::string setup_problem(const Setup& s) {
     return "a chart has room for at most " + std::to_string(kMostGears) + " gears";
   }
   for (std::size_t g = 0; g < s.gears.size(); ++g) {
-    const std::optional<double> r = reduction_of(s, g);
-    if (!r || !positive(*r)) {
+    const std::optional<std::vector<double>> r = reductions_of(s, {&s.gears[g], 1});
+    if (!r || !positive(r->front())) {
       return "gear " + std::to_string(g + 1) +
              ": its ratio with the transfer case and overdrive must be a positive number";
     }
