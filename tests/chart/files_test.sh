@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The chart's files: every sample chart's SVG parsed by xmllint, with
-# nothing it has to fetch; and the example SVG in doc/ and the text chart
-# in the README, which must be what the chart code writes for them now.
-# Usage: files_test.sh SOURCE_ROOT CHART_SAMPLE [EMULATOR...]
+# nothing it has to fetch; and the example SVG in doc/, which the README
+# links, which must be what `veltranox chart --svg` writes for it now.
+# Usage: files_test.sh SOURCE_ROOT CHART_SAMPLE VELTRANOX [EMULATOR...]
 set -uo pipefail
 root=$1
-sample=("${@:3}" "$2")
+sample=("${@:4}" "$2")
+program=("${@:4}" "$3")
 . "$(dirname "$0")/../missing_tool.sh"
 need_tools xmllint
 
@@ -24,18 +25,13 @@ for name in five-speed crawler ten-speed; do
     { echo "FAIL: the $name chart's root is $root_element"; status=1; }
 done
 
-if ! cmp -s "$root/doc/chart-example.svg" "$scratch/five-speed.svg"; then
-  echo "FAIL: doc/chart-example.svg is not what the chart code writes now; write it again with"
-  echo "  build/tests/chart_sample five-speed svg doc/chart-example.svg"
-  diff "$root/doc/chart-example.svg" "$scratch/five-speed.svg" | head -20
+example=(chart --gears 3.97,2.34,1.46,1,0.79 --axle 3.73 --tire 28 --shift 6000 --band 2000:3000 --svg)
+"${program[@]}" "${example[@]}" >"$scratch/example.svg" || { echo "FAIL: veltranox ${example[*]}"; status=1; }
+if ! cmp -s "$root/doc/chart-example.svg" "$scratch/example.svg"; then
+  echo "FAIL: doc/chart-example.svg is not what the program writes now; write it again with"
+  echo "  build/veltranox ${example[*]} --output doc/chart-example.svg"
+  diff "$root/doc/chart-example.svg" "$scratch/example.svg" | head -20
   status=1
 fi
-# The README's text chart: the five-speed's, indented as a code block.
-block=$("${sample[@]}" five-speed text | sed 's/^/    /')
-if [[ "$(cat "$root/README.md")" != *"$block"* ]]; then
-  echo "FAIL: README.md does not show the five-speed's text chart as the chart code draws it now:"
-  echo "$block"
-  status=1
-fi
-[ $status -eq 0 ] && echo "the charts are well-formed SVG, and the README and its example are up to date"
+[ $status -eq 0 ] && echo "the charts are well-formed SVG, and the example is the program's"
 exit $status
