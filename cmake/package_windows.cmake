@@ -18,16 +18,20 @@ else()
 endif()
 
 # The two texts are made at build time, with Windows line ends: the manual
-# through groff, the user's README (doc/README-windows.txt) as it is.
+# through groff (as cmake/man_page.cmake makes it), the user's README
+# (doc/README-windows.txt) as it is.
 find_program(VELTRANOX_GROFF groff)
+include(${CMAKE_CURRENT_LIST_DIR}/man_page.cmake)
+set(VX_MAN_PAGE ${PROJECT_BINARY_DIR}/veltranox.1)
+vx_man_page(${VX_MAN_PAGE})
 set(vx_texts ${CMAKE_CURRENT_BINARY_DIR}/windows-texts)
 if(VELTRANOX_GROFF)
   add_custom_command(
     OUTPUT ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt
-    COMMAND ${CMAKE_COMMAND} -DGROFF=${VELTRANOX_GROFF} -DMAN_PAGE=${PROJECT_SOURCE_DIR}/doc/veltranox.1
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${VELTRANOX_GROFF} -DMAN_PAGE=${VX_MAN_PAGE}
             -DREADME=${PROJECT_SOURCE_DIR}/doc/README-windows.txt -DOUT_DIR=${vx_texts}
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${PROJECT_SOURCE_DIR}/doc/README-windows.txt
+    DEPENDS ${VX_MAN_PAGE} ${PROJECT_SOURCE_DIR}/doc/README-windows.txt
             ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
     COMMENT "Manual and README as Windows text")
   add_custom_target(windows_texts ALL DEPENDS ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt)

@@ -15,12 +15,13 @@ for group in "$@"; do
     # The tests build the page too and run it in a browser (web, browser);
     # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
     # ncurses-term (xterm-direct): the run in a real graphical terminal;
-    # lintian, desktop-file-utils, appstream and icoutils check the release's
-    # package, menu entry, metadata and icon; git makes the source tarball.
+    # lintian, devscripts (hardening-check), desktop-file-utils, appstream
+    # and icoutils check the release's package, program, menu entry, metadata
+    # and icon; git makes the source tarball.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
-                 lintian desktop-file-utils appstream icoutils git) ;;
+                 lintian devscripts desktop-file-utils appstream icoutils git) ;;
     bench) want+=(libncurses-dev libvterm-dev strace time) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
@@ -51,7 +52,7 @@ for group in "$@"; do
       [ -n "$triplet" ] || { echo "install-deps: unknown architecture '$arch' (no cmake/toolchains/$arch.cmake)" >&2; exit 2; }
       want+=(cmake make pkg-config "g++-$triplet" qemu-user googletest tmux screen dpkg-dev groff-base man-db
              xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
-             lintian desktop-file-utils appstream icoutils nodejs)
+             lintian devscripts desktop-file-utils appstream icoutils nodejs)
       if grep -qx 'set(VX_MULTIARCH OFF)' "$toolchain"; then
         need_source=1
       else
