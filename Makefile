@@ -168,7 +168,7 @@ vectors: deps-test
 # Windows suite under wine through CTest, then the end-to-end session of the
 # .exe under wine in tmux (its checker is built natively in $(BUILD)) and
 # the program in wine's console window under Xvfb;
-# `make package-windows` builds $(WIN_BUILD)/veltranox-<version>-win64.zip.
+# `make package-windows` builds $(WIN_BUILD)/veltranox-<version>-windows-x64.zip.
 WIN_BUILD ?= build-windows
 WIN_CMAKE_FLAGS ?=
 WIN_TOOLCHAIN = $(CURDIR)/cmake/toolchains/mingw64.cmake

@@ -1,15 +1,19 @@
 # The Windows package (CPack ZIP, `make package-windows`): the program, the
 # README, the manual page as plain text and the licence, in a folder named
-# after the version: veltranox-<version>-win64.zip.
+# after the version: veltranox-<version>-windows-x64.zip, the name of the
+# release folder.
 
 # The program users get is stripped: its debug information goes to
 # veltranox.debug beside it, which the .exe names (a GNU debug link), so
-# that gdb finds it for a developer while the download stays small.
+# that gdb finds it for a developer while the download stays small. Each
+# tool writes a PE header again, with the time now unless SOURCE_DATE_EPOCH
+# says otherwise: 0, as the linker leaves it (cmake/reproducible.cmake).
 if(CMAKE_OBJCOPY AND CMAKE_STRIP)
+  set(vx_undated ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0)
   add_custom_command(TARGET veltranox POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:veltranox> $<TARGET_FILE_DIR:veltranox>/veltranox.debug
-    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:veltranox>
-    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=veltranox.debug $<TARGET_FILE:veltranox>
+    COMMAND ${vx_undated} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:veltranox> $<TARGET_FILE_DIR:veltranox>/veltranox.debug
+    COMMAND ${vx_undated} ${CMAKE_STRIP} --strip-all $<TARGET_FILE:veltranox>
+    COMMAND ${vx_undated} ${CMAKE_OBJCOPY} --add-gnu-debuglink=veltranox.debug $<TARGET_FILE:veltranox>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:veltranox>
     COMMENT "Stripping veltranox.exe (debug information in veltranox.debug)"
     VERBATIM)
@@ -55,7 +59,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR "ZIP")
 set(CPACK_PACKAGE_NAME "veltranox")
 set(CPACK_PACKAGE_VENDOR "Veltranox")
-set(CPACK_PACKAGE_FILE_NAME "veltranox-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_FILE_NAME "veltranox-${PROJECT_VERSION}-windows-x64")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen drivetrain gearing calculator for the Windows console")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
