@@ -8,9 +8,6 @@
 # (_FORTIFY_SOURCE and AddressSanitizer check the same calls and get in each
 # other's way), nor the web page (WebAssembly has no such features). The
 # Windows program is linked for ASLR with 64-bit addresses and for DEP.
-#
-# VX_HARDENING_COMPILE and VX_HARDENING_LINK hold what was added (shown by
-# the configure step).
 
 if(EMSCRIPTEN OR VELTRANOX_SANITIZE OR VELTRANOX_FUZZ)
   return()
@@ -106,12 +103,9 @@ if(VX_FORTIFY_3)
 else()
   set(vx_fortify -D_FORTIFY_SOURCE=2)
 endif()
-list(APPEND vx_compile "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:${vx_fortify}>")
-
-add_compile_options(${vx_compile})
-add_link_options(${vx_link})
-set(VX_HARDENING_COMPILE ${vx_compile})
-set(VX_HARDENING_LINK ${vx_link})
 list(JOIN vx_compile " " vx_shown_compile)
 list(JOIN vx_link " " vx_shown_link)
-message(STATUS "Hardening: ${vx_shown_compile} | ${vx_shown_link}")
+message(STATUS "Hardening: ${vx_shown_compile} ${vx_fortify} (optimised builds); ${vx_shown_link}")
+list(APPEND vx_compile "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:${vx_fortify}>")
+add_compile_options(${vx_compile})
+add_link_options(${vx_link})
