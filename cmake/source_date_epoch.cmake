@@ -8,6 +8,8 @@
 # one git wrote into cmake/source_date. Without either: midnight UTC of the
 # newest CHANGELOG.md entry.
 
+include(${CMAKE_CURRENT_LIST_DIR}/release_docs.cmake)
+
 # Days from 1970-01-01 to a date (Howard Hinnant's days_from_civil).
 function(vx_days_from_civil year month day out)
   if(month LESS_EQUAL 2)
@@ -53,14 +55,11 @@ function(vx_source_date_epoch src out)
     return()
   endif()
   file(STRINGS ${src}/CHANGELOG.md newest REGEX "^## [0-9.]+ - [0-9-]+$" LIMIT_COUNT 1)
-  if(NOT newest MATCHES " - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+  if(NOT newest)
     message(FATAL_ERROR "no commit date, and CHANGELOG.md has no dated entry")
   endif()
-  set(year ${CMAKE_MATCH_1})
-  set(month2 ${CMAKE_MATCH_2})
-  set(day2 ${CMAKE_MATCH_3})
-  string(REGEX REPLACE "^0" "" month "${month2}")
-  string(REGEX REPLACE "^0" "" day "${day2}")
+  string(REGEX REPLACE "^.* - " "" date "${newest}")
+  vx_split_date("${date}" year month day)
   vx_days_from_civil(${year} ${month} ${day} days)
   math(EXPR epoch "${days} * 86400")
   set(${out} ${epoch} PARENT_SCOPE)
