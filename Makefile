@@ -193,8 +193,7 @@ test-windows: deps-windows deps-test $(WIN_BUILD)/CMakeCache.txt
 	  $(BUILD)/tests/windows_e2e_tests
 
 package-windows: windows
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts
-	cd $(WIN_BUILD) && cpack -G ZIP
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target zip
 
 # The Windows program's benchmark under wine (bench/windows_run.sh): idle
 # wake-ups in wine's console window and in tmux, start-up, key to screen.
@@ -242,3 +241,37 @@ else
 test-cross: cross
 	ctest --test-dir $(CROSS_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 endif
+
+# Static programs and the web page's zip.
+#
+# `make static` writes $(STATIC_BUILD)/veltranox-<version>-linux-x86_64, the
+# program linked statically (no dynamic loader, no shared library) and
+# stripped, from a static build of this machine's program; `make test-static`
+# runs the whole suite in that build, the run in an empty root among it.
+# With ARCH (one of CROSS_KNOWN), the cross build, which is static already,
+# writes $(CROSS_BUILD)/veltranox-<version>-linux-<cpu>, and test-static is
+# test-cross. `make package-web` writes $(WEB_BUILD)/veltranox-<version>-web.zip,
+# the site.
+STATIC_BUILD ?= build-static
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+
+.PHONY: static test-static package-web
+
+ifeq ($(filter-out $(NATIVE_ARCH),$(ARCH)),)
+static: deps-build
+	cmake -S . -B $(STATIC_BUILD) -DVELTRANOX_STATIC=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(STATIC_BUILD) -j $(JOBS) --target static_program
+
+test-static: deps-test
+	cmake -S . -B $(STATIC_BUILD) -DVELTRANOX_STATIC=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(STATIC_BUILD) -j $(JOBS)
+	ctest --test-dir $(STATIC_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+else
+static: cross-configure
+	cmake --build $(CROSS_BUILD) -j $(JOBS) --target static_program
+
+test-static: test-cross
+endif
+
+package-web: web
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target zip

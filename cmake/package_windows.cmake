@@ -1,7 +1,7 @@
-# The Windows package (CPack ZIP, `make package-windows`): the program, the
-# README, the manual page as plain text and the licence, in a folder named
-# after the version: veltranox-<version>-windows-x64.zip, the name of the
-# release folder.
+# The Windows package (`make package-windows`, cmake/zip_package.cmake): the
+# program, the README, the manual page as plain text and the licence, in a
+# folder named after the version: veltranox-<version>-windows-x64.zip, the
+# name of the release folder.
 
 # The program users get is stripped: its debug information goes to
 # veltranox.debug beside it, which the .exe names (a GNU debug link), so
@@ -52,14 +52,14 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 install(FILES ${vx_texts}/LICENSE.txt DESTINATION .)
 
 install(TARGETS veltranox RUNTIME DESTINATION .)
-# cpack installs what is built (the program and the texts, which `make
-# package-windows` builds first), not every test program as well.
+# The zip installs what is built (the program and the texts, which the
+# target builds first), not every test program as well.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-
-set(CPACK_GENERATOR "ZIP")
-set(CPACK_PACKAGE_NAME "veltranox")
-set(CPACK_PACKAGE_VENDOR "Veltranox")
-set(CPACK_PACKAGE_FILE_NAME "veltranox-${PROJECT_VERSION}-windows-x64")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen drivetrain gearing calculator for the Windows console")
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+add_custom_target(zip
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DNAME=veltranox-${PROJECT_VERSION}-windows-x64
+          -DSOURCE=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/zip_package.cmake
+  VERBATIM)
+add_dependencies(zip veltranox)
+if(TARGET windows_texts)
+  add_dependencies(zip windows_texts)
+endif()

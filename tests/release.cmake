@@ -1,6 +1,6 @@
 # Tests of the release: the icon files and their generator, the metadata of
 # the menu entry, AppStream and the changelogs, the web folder's icons and
-# licence, and the source tarball.
+# licence, the source tarball, and a static build's program.
 
 # The icon's generator (`make icons` writes packaging/icons/ with it).
 add_executable(make_icons ${PROJECT_SOURCE_DIR}/packaging/icon/make_icons.cpp
@@ -20,7 +20,7 @@ set_tests_properties(release_metadata PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
 
 # The web folder's icons and licence (the page itself is tested in
 # web.cmake), where this build's `make test` builds the page.
-if(NOT VELTRANOX_SANITIZE AND NOT VELTRANOX_DEB_ARCH)
+if(NOT VELTRANOX_SANITIZE AND NOT VELTRANOX_STATIC AND NOT VELTRANOX_DEB_ARCH)
   if(VELTRANOX_WEB_DIR)
     set(vx_web_dir ${VELTRANOX_WEB_DIR})
   else()
@@ -39,4 +39,18 @@ if(NOT CMAKE_CROSSCOMPILING)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/dist_test.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION}
                    ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(dist_tarball PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+endif()
+
+# A static build's program (make static): fully static, for its CPU, beside
+# the stripped copy the release ships. This machine's runs in an empty root.
+if(VELTRANOX_STATIC)
+  add_test(NAME static_program
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/static_program_test.sh $<TARGET_FILE:veltranox>
+                   ${VX_STATIC_PROGRAM} ${VX_RELEASE_CPU} ${PROJECT_VERSION} ${vx_emulator})
+  set_tests_properties(static_program PROPERTIES TIMEOUT 120)
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_vx_test(empty_root_tests SOURCES empty_root_test.cpp LIBS vx_calc_terminal)
+    target_compile_definitions(empty_root_tests PRIVATE VX_STATIC_PROGRAM="${VX_STATIC_PROGRAM}")
+    add_dependencies(empty_root_tests static_program)
+  endif()
 endif()

@@ -31,12 +31,13 @@ for group in "$@"; do
     # build with it, wine to run the tests, tmux for the end-to-end session and
     # groff for the manual as text, icoutils (wrestool) to read the .exe's
     # icon and version resources; xvfb, xdotool and imagemagick for the
-    # session in wine's console window, driven and read from screenshots.
+    # session in wine's console window, driven and read from screenshots;
+    # zip for its package.
     windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base icoutils
-                    xvfb xdotool imagemagick) ;;
+                    xvfb xdotool imagemagick zip) ;;
     # The page: emscripten compiles it; its JavaScript tools need acorn
-    # from node-acorn (NODE_PATH names the folder).
-    web) want+=(cmake make emscripten node-acorn) ;;
+    # from node-acorn (NODE_PATH names the folder); zip packs the site.
+    web) want+=(cmake make emscripten node-acorn zip) ;;
     # The page in a browser (its tests and benchmark): headless Chromium.
     browser) want+=(chromium) ;;
     # Another CPU: its cross compiler, qemu-user to run what it builds, the
