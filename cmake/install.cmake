@@ -117,8 +117,8 @@ if(VELTRANOX_STATIC)
   else()
     add_custom_target(deb
       COMMAND ${VX_PACKAGE_TREE_COMMAND}
-      COMMAND cpack -G DEB --config ${VX_PACKAGE_TREE}/CPackConfig.cmake -B ${PROJECT_BINARY_DIR}
+      COMMAND sh -c "umask 022 && exec cpack -G DEB --config '${VX_PACKAGE_TREE}/CPackConfig.cmake' -B '${PROJECT_BINARY_DIR}'"
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-      USES_TERMINAL)
+      USES_TERMINAL VERBATIM)
   endif()
 endif()

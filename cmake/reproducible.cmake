@@ -2,8 +2,9 @@
 # give the same bytes: no path of the machine goes into what is compiled
 # (the source and build folders are mapped to fixed names, in the debug
 # information and in __FILE__ alike), the Windows linker writes no time
-# stamp, and cpack dates every packaged file by SOURCE_DATE_EPOCH
-# (cmake/source_date_epoch.cmake) through cmake/cpack_project.cmake.
+# stamp, installed folders do not take the umask's mode, and cpack dates
+# every packaged file by SOURCE_DATE_EPOCH (cmake/source_date_epoch.cmake)
+# through cmake/cpack_project.cmake.
 
 # The longer path last: where the build folder lies inside the source, its
 # own map is the one that applies there.
@@ -20,6 +21,13 @@ endforeach()
 if(WIN32)
   add_link_options(LINKER:--no-insert-timestamp)
 endif()
+
+# Folders made by an install (the package's, the zips') get the usual mode
+# whatever the umask of the one who builds.
+set(vx_directory_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                      WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${vx_directory_mode})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${vx_directory_mode})
 
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project.cmake)
 set(CPACK_VX_SOURCE_DIR ${PROJECT_SOURCE_DIR})

@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*"; status=1; }
 # Into a directory of its own, so that a `make package` in the build
 # directory is neither disturbed nor taken for this build's output.
 # With a deadline of its own, inside the test's, so that a hang still shows its log.
-if ! (cd "$build" && timeout 240 cpack -G DEB --config CPackConfig.cmake -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
+if ! (cd "$build" && umask 022 && timeout 240 cpack -G DEB --config CPackConfig.cmake -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
   echo "FAIL: cpack failed or took more than 240 s:"
   cat "$scratch/cpack.log"
   exit 1

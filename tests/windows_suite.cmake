@@ -65,6 +65,13 @@ add_test(NAME windows_security_flags
                  $<TARGET_FILE:pe_unflagged>)
 set_tests_properties(windows_security_flags PROPERTIES TIMEOUT 60)
 
+# Two builds of the committed tree give the same .exe and zip (the whole
+# release twice: make reproducible).
+add_test(NAME reproducible_windows
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_test.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/reproducible 2 windows)
+set_tests_properties(reproducible_windows PROPERTIES TIMEOUT 1200 SKIP_RETURN_CODE 77)
+
 # A program that ends badly on purpose, for the end-to-end test of the ways
 # out (tests/windows_e2e_test.cpp runs it under wine in tmux).
 add_executable(windows_crash windows_crash.cpp)

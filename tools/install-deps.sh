@@ -17,11 +17,12 @@ for group in "$@"; do
     # ncurses-term (xterm-direct): the run in a real graphical terminal;
     # lintian, devscripts (hardening-check), desktop-file-utils, appstream
     # and icoutils check the release's package, program, menu entry, metadata
-    # and icon; git makes the source tarball.
+    # and icon; git makes the source tarball and the clones built twice for
+    # the reproducibility test, whose release folder unzip looks into.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
-                 lintian devscripts desktop-file-utils appstream icoutils git) ;;
+                 lintian devscripts desktop-file-utils appstream icoutils git unzip) ;;
     bench) want+=(libncurses-dev libvterm-dev strace time) ;;
     # Terminals tried by hand under Xvfb (README, terminal table); no test
     # needs them.
@@ -32,9 +33,9 @@ for group in "$@"; do
     # groff for the manual as text, icoutils (wrestool) to read the .exe's
     # icon and version resources; xvfb, xdotool and imagemagick for the
     # session in wine's console window, driven and read from screenshots;
-    # zip for its package.
+    # zip and unzip for its package.
     windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base icoutils
-                    xvfb xdotool imagemagick zip) ;;
+                    xvfb xdotool imagemagick zip unzip) ;;
     # The page: emscripten compiles it; its JavaScript tools need acorn
     # from node-acorn (NODE_PATH names the folder); zip packs the site.
     web) want+=(cmake make emscripten node-acorn zip) ;;
