@@ -2,7 +2,7 @@
 # Builds the Debian package with cpack as `make package` does, checks its
 # control fields and contents, and unpacks it with dpkg -x into scratch/root
 # for the tests that run the packaged program.
-# Usage: package_test.sh build-dir scratch-dir project-version path/to/doc/veltranox.1 [arch]
+# Usage: package_test.sh build-dir scratch-dir project-version path/to/veltranox.1 (as built) [arch]
 # (arch: the Debian architecture of a cross build; this machine's by default)
 set -u
 build=$1
@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*"; status=1; }
 # Into a directory of its own, so that a `make package` in the build
 # directory is neither disturbed nor taken for this build's output.
 # With a deadline of its own, inside the test's, so that a hang still shows its log.
-if ! (cd "$build" && timeout 240 cpack -G DEB --config CPackConfig.cmake -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
+if ! (cd "$build" && umask 022 && timeout 240 cpack -G DEB --config CPackConfig.cmake -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
   echo "FAIL: cpack failed or took more than 240 s:"
   cat "$scratch/cpack.log"
   exit 1
@@ -47,13 +47,13 @@ case "$depends" in *"libstdc++6 (>="*) ;; *) fail "Depends lacks libstdc++6: '$d
 
 # Exactly these files, owned by root: the program, its manual page, its shell
 # completions, the menu entry with its icons and AppStream metadata, the
-# copyright and changelog.
+# copyright and changelog, and lintian's overrides.
 want=$(
   printf './usr/%s\n' bin/veltranox share/man/man1/veltranox.1.gz share/applications/veltranox.desktop \
     share/bash-completion/completions/veltranox share/zsh/vendor-completions/_veltranox \
     share/fish/vendor_completions.d/veltranox.fish \
     share/metainfo/org.example.veltranox.metainfo.xml share/icons/hicolor/scalable/apps/veltranox.svg \
-    share/doc/veltranox/copyright share/doc/veltranox/changelog.gz
+    share/doc/veltranox/copyright share/doc/veltranox/changelog.gz share/lintian/overrides/veltranox
   for size in 16 22 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x$size/apps/veltranox.png"; done
 )
 want=$(sort <<<"$want")
@@ -70,7 +70,7 @@ man1="$root/usr/share/man/man1/veltranox.1.gz"
 [ "$(stat -c %a "$bin")" = 755 ] || fail "usr/bin/veltranox has mode $(stat -c %a "$bin")"
 if readelf -S "$bin" | grep -q '\.debug_'; then fail "usr/bin/veltranox is not stripped"; fi
 if [ -f "$man1" ]; then
-  zcat "$man1" | cmp -s - "$page" || fail "the packaged manual page is not doc/veltranox.1"
+  zcat "$man1" | cmp -s - "$page" || fail "the packaged manual page is not the one built ($page)"
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$man1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about the packaged page: $warnings"
 else
