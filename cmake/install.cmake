@@ -22,11 +22,6 @@ if(CPACK_TEMPORARY_DIRECTORY)
   endforeach()
   file(GLOB vx_programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/veltranox")
   foreach(program IN LISTS vx_programs)
-    # lintian's overrides belong to the package alone, not to `make install`.
-    get_filename_component(vx_prefix "${program}/../.." ABSOLUTE)
-    file(MAKE_DIRECTORY "${vx_prefix}/share/lintian/overrides")
-    file(COPY_FILE "${CPACK_VX_SOURCE_DIR}/packaging/veltranox.lintian-overrides"
-         "${vx_prefix}/share/lintian/overrides/veltranox")
     # CPack's strip leaves the compiler's notes; Debian's packages drop them.
     execute_process(COMMAND ${CPACK_VX_STRIP} --remove-section=.comment --remove-section=.note
                             "${program}" RESULT_VARIABLE vx_strip_status)

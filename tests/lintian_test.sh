@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Debian's own check of the built package: lintian, at its most thorough
 # (every level down to informational, experimental and pedantic tags), must
-# have nothing at all to say. The few findings that are not faults carry an
-# override in the package (packaging/veltranox.lintian-overrides) with the
-# reason; one that stops applying shows up as an unused override.
+# have nothing at all to say. No finding is overridden: each is mended at
+# its root (a message kept whole where the compiler would cut it into the
+# pieces lintian reads as misspelt words, say).
 # Usage: lintian_test.sh package-scratch-dir (the one package_test.sh filled)
 set -u
 scratch=$1

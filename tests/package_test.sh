@@ -47,13 +47,13 @@ case "$depends" in *"libstdc++6 (>="*) ;; *) fail "Depends lacks libstdc++6: '$d
 
 # Exactly these files, owned by root: the program, its manual page, its shell
 # completions, the menu entry with its icons and AppStream metadata, the
-# copyright and changelog, and lintian's overrides.
+# copyright and changelog.
 want=$(
   printf './usr/%s\n' bin/veltranox share/man/man1/veltranox.1.gz share/applications/veltranox.desktop \
     share/bash-completion/completions/veltranox share/zsh/vendor-completions/_veltranox \
     share/fish/vendor_completions.d/veltranox.fish \
     share/metainfo/org.example.veltranox.metainfo.xml share/icons/hicolor/scalable/apps/veltranox.svg \
-    share/doc/veltranox/copyright share/doc/veltranox/changelog.gz share/lintian/overrides/veltranox
+    share/doc/veltranox/copyright share/doc/veltranox/changelog.gz
   for size in 16 22 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x$size/apps/veltranox.png"; done
 )
 want=$(sort <<<"$want")
