@@ -62,9 +62,11 @@ install: build
 # With ARCH (a Debian architecture with a multiarch C library: arm64, armhf,
 # ...): build-$(ARCH)/veltranox_<version>_$(ARCH).deb, from a dynamically
 # linked build of the program for that architecture.
+# The umask is Debian's (dpkg-buildpackage's) whoever builds: the package's
+# own archive members take their mode from it.
 ifeq ($(ARCH),)
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 else
 package: cross-configure
 	cmake --build $(CROSS_BUILD) --target deb
@@ -87,7 +89,7 @@ dist:
 # Every build folder that the targets here write, as the variables name them
 # now (the defaults, or BUILD=... and the like given to make), and nothing
 # else. A target that writes a new folder adds it here.
-BUILD_DIRS = $(BUILD) $(WEB_BUILD) $(WIN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) \
+BUILD_DIRS = $(BUILD) $(WEB_BUILD) $(WIN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(STATIC_BUILD) $(REPRO_DIR) \
   $(addprefix $(CROSS_PREFIX),$(CROSS_KNOWN))
 clean:
 	rm -rf $(BUILD_DIRS)
@@ -205,7 +207,7 @@ vectors: deps-test
 # Windows suite under wine through CTest, then the end-to-end session of the
 # .exe under wine in tmux (its checker is built natively in $(BUILD)) and
 # the program in wine's console window under Xvfb;
-# `make package-windows` builds $(WIN_BUILD)/veltranox-<version>-win64.zip.
+# `make package-windows` builds $(WIN_BUILD)/veltranox-<version>-windows-x64.zip.
 WIN_BUILD ?= build-windows
 WIN_CMAKE_FLAGS ?=
 WIN_TOOLCHAIN = $(CURDIR)/cmake/toolchains/mingw64.cmake
@@ -230,8 +232,7 @@ test-windows: deps-windows deps-test $(WIN_BUILD)/CMakeCache.txt
 	  $(BUILD)/tests/windows_e2e_tests
 
 package-windows: windows
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_texts
-	cd $(WIN_BUILD) && cpack -G ZIP
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target zip
 
 # The Windows program's benchmark under wine (bench/windows_run.sh): idle
 # wake-ups in wine's console window and in tmux, start-up, key to screen.
@@ -285,3 +286,66 @@ endif
 .PHONY: mutants
 mutants: deps-test
 	bash tools/mutants.sh .
+
+# Release: static programs, every artefact of the version in one folder, and
+# the check that two builds of one commit give the same bytes.
+#
+# `make static` writes $(STATIC_BUILD)/veltranox-<version>-linux-x86_64, the
+# program linked statically (no dynamic loader, no shared library) and
+# stripped, from a static build of this machine's program; `make test-static`
+# runs the whole suite in that build, the run in an empty root among it.
+# With ARCH (one of CROSS_KNOWN), the cross build, which is static already,
+# writes $(CROSS_BUILD)/veltranox-<version>-linux-<cpu>, and test-static is
+# test-cross. `make package-web` writes $(WEB_BUILD)/veltranox-<version>-web.zip,
+# the site. `make release` builds every artefact (for every architecture:
+# slow) and gathers them into $(RELEASE_DIR) with their SHA256SUMS, then
+# checks the folder. `make reproducible` builds the release twice from the
+# committed tree, in two folders one after the other, and compares every
+# artefact byte for byte ($(REPRO_DIR); slower still).
+STATIC_BUILD ?= build-static
+RELEASE_DIR ?= $(BUILD)/release
+REPRO_DIR ?= build-reproducible
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+# The architectures with a Debian package: those Debian 12 has an archive of.
+DEB_ARCHES := $(foreach a,$(CROSS_KNOWN),$(if $(shell grep -x 'set(VX_MULTIARCH OFF)' cmake/toolchains/$(a).cmake),,$(a)))
+
+.PHONY: static test-static package-web release reproducible
+
+ifeq ($(filter-out $(NATIVE_ARCH),$(ARCH)),)
+static: deps-build
+	cmake -S . -B $(STATIC_BUILD) -DVELTRANOX_STATIC=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(STATIC_BUILD) -j $(JOBS) --target static_program
+
+test-static: deps-test
+	cmake -S . -B $(STATIC_BUILD) -DVELTRANOX_STATIC=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(STATIC_BUILD) -j $(JOBS)
+	ctest --test-dir $(STATIC_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+else
+static: cross-configure
+	cmake --build $(CROSS_BUILD) -j $(JOBS) --target static_program
+
+test-static: test-cross
+endif
+
+package-web: web
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target zip
+
+release:
+	@$(MAKE) --no-print-directory dist
+	@$(MAKE) --no-print-directory package
+	@$(MAKE) --no-print-directory static ARCH=
+	@for a in $(CROSS_KNOWN); do $(MAKE) --no-print-directory static ARCH=$$a || exit 1; done
+	@for a in $(DEB_ARCHES); do $(MAKE) --no-print-directory package ARCH=$$a || exit 1; done
+	@$(MAKE) --no-print-directory package-windows
+	@$(MAKE) --no-print-directory package-web
+	bash tools/release-folder.sh $(RELEASE_DIR) \
+	  $(BUILD)/$(DIST).tar.gz $(BUILD)/veltranox_$(VERSION)_$(NATIVE_ARCH).deb \
+	  $(STATIC_BUILD)/veltranox-$(VERSION)-linux-* \
+	  $(foreach a,$(CROSS_KNOWN),$(CROSS_PREFIX)$(a)/veltranox-$(VERSION)-linux-*) \
+	  $(foreach a,$(DEB_ARCHES),$(CROSS_PREFIX)$(a)/veltranox_$(VERSION)_$(a).deb) \
+	  $(WIN_BUILD)/veltranox-$(VERSION)-windows-x64.zip $(WEB_BUILD)/veltranox-$(VERSION)-web.zip \
+	  $(WEB_BUILD)/veltranox.html=veltranox-$(VERSION).html
+	bash tests/release_folder_test.sh $(RELEASE_DIR) $(VERSION) $(CURDIR) complete
+
+reproducible: deps-test
+	bash tests/reproducible_test.sh $(CURDIR) $(REPRO_DIR) $(JOBS) release

@@ -58,7 +58,13 @@ std::string arrow(const PtyProgram& p, char final) {
 }
 
 void progress(const char* fmt, auto... args) {
-  std::fprintf(stderr, fmt, args...);
+  // A format with nothing to format is written as it is: -Wformat-security
+  // takes a printf of a bare non-literal for a fault.
+  if constexpr (sizeof...(args) == 0) {
+    std::fputs(fmt, stderr);
+  } else {
+    std::fprintf(stderr, fmt, args...);
+  }
   std::fflush(stderr);
 }
 

@@ -92,8 +92,13 @@ class AxisReader {
  public:
   AxisReader(std::string_view option, const AxisRules& rules) : option_(option), rules_(rules) {}
 
-  [[noreturn]] void fail(const std::string& what, std::string_view text) const {
-    throw BadArguments{std::string(option_) + ": " + what + ": " + quoted(std::string(text))};
+  // `what` as a view: a literal stays whole in the program, where a string
+  // built from it would be cut into the compiler's 16-byte pieces (which
+  // lintian then reads as misspelt words).
+  [[noreturn]] void fail(std::string_view what, std::string_view text) const {
+    std::string message(option_);
+    message.append(": ").append(what).append(": ").append(quoted(std::string(text)));
+    throw BadArguments{message};
   }
 
   bool is_range(std::string_view item) const {
@@ -195,7 +200,9 @@ class AxisReader {
   }
 
   void too_many(std::string_view item) const {
-    fail("more values than a table has rows (" + std::to_string(rules_.max_values) + ")", item);
+    const std::string what =
+        "more values than a table has rows (" + std::to_string(rules_.max_values) + ")";
+    fail(what, item);
   }
 
   // The count of a range's values and its value nearest zero, by integers

@@ -20,6 +20,15 @@ constexpr std::string_view kTireForms[] = {"28",          "28in",        "711mm"
                                            "71.1cm",      "285/75R16",   "LT285/75R16",
                                            "33x12.50R15", "33x12.50-15", "640rpmi"};
 
+// The parts one after the other. Views keep each literal whole in the
+// program, where strings built from them would be cut into the compiler's
+// 16-byte pieces (which lintian then reads as misspelt words).
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
 std::string joined(const std::vector<std::string>& words, std::string_view separator = " ") {
   std::string out;
   for (const std::string& w : words) out += (out.empty() ? "" : std::string(separator)) + w;
@@ -109,14 +118,15 @@ std::string bash_script() {
       "  case $prev in\n";
   s += value_cases(
       [](const std::string& names, const std::string& values) {
-        return "    " + names + ")\n      COMPREPLY=($(compgen -W '" + values +
-               "' -- \"$cur\"))\n      return ;;\n";
+        return cat({"    ", names, ")\n      COMPREPLY=($(compgen -W '", values,
+                    "' -- \"$cur\"))\n      return ;;\n"});
       },
       [](const std::string& names) {
-        return "    " + names + ")\n      COMPREPLY=($(compgen -f -- \"$cur\"))\n      return ;;\n";
+        return cat(
+            {"    ", names, ")\n      COMPREPLY=($(compgen -f -- \"$cur\"))\n      return ;;\n"});
       },
       [](const std::string& names) {
-        return "    " + names + ")\n      COMPREPLY=()\n      return ;;\n";
+        return cat({"    ", names, ")\n      COMPREPLY=()\n      return ;;\n"});
       });
   s += "  esac\n";
   s += "  if ((COMP_CWORD == 1)) && [[ $cur != -* ]]; then\n"

@@ -20,9 +20,9 @@ if(CPACK_TEMPORARY_DIRECTORY)
       message(FATAL_ERROR "gzip ${file} failed: ${vx_gzip_status}")
     endif()
   endforeach()
-  # CPack's strip leaves the compiler's notes; Debian's packages drop them.
   file(GLOB vx_programs "${CPACK_TEMPORARY_DIRECTORY}/*/bin/veltranox")
   foreach(program IN LISTS vx_programs)
+    # CPack's strip leaves the compiler's notes; Debian's packages drop them.
     execute_process(COMMAND ${CPACK_VX_STRIP} --remove-section=.comment --remove-section=.note
                             "${program}" RESULT_VARIABLE vx_strip_status)
     if(NOT vx_strip_status EQUAL 0)
@@ -41,12 +41,10 @@ vx_release_docs(${vx_release_docs_dir} "${vx_maintainer}")
 
 set(vx_packaging ${PROJECT_SOURCE_DIR}/packaging)
 install(TARGETS veltranox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Relocations read-only after start and resolved at once, as Debian's
-# hardened builds link; a static program has none to resolve.
-if(NOT VELTRANOX_STATIC)
-  target_link_options(veltranox PRIVATE LINKER:-z,relro LINKER:-z,now)
-endif()
-install(FILES ${PROJECT_SOURCE_DIR}/doc/veltranox.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+include(${CMAKE_CURRENT_LIST_DIR}/man_page.cmake)
+set(VX_MAN_PAGE ${PROJECT_BINARY_DIR}/veltranox.1)
+vx_man_page(${VX_MAN_PAGE})
+install(FILES ${VX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The shell completions, written by the program from its option table as it
 # is built (target completions), into the folders where bash-completion, zsh
 # and fish look for a package's own.
@@ -106,24 +104,24 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
 # worked out against that architecture's libraries.
 if(VELTRANOX_DEB_ARCH)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VELTRANOX_DEB_ARCH})
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_cross.cmake)
+  set(CPACK_VX_DEB_HOST_ARCH ${VELTRANOX_DEB_ARCH})
 endif()
 
 include(CPack)
 
-# A static cross build (make cross) packages no static program: `make package
-# ARCH=...` builds the target `deb`, which builds the program dynamically
-# linked in package/ beside it and packages that one into this directory.
-# Without Debian multiarch for the architecture (riscv64 is none of Debian
-# 12) there are no Debian libraries to depend on.
-if(VELTRANOX_DEB_ARCH AND VELTRANOX_STATIC)
+# A static build (make cross, make static) packages no static program: `make
+# package ARCH=...` builds the target `deb`, which builds the program
+# dynamically linked in package/ beside it and packages that one into this
+# directory. Without Debian multiarch for the architecture (riscv64 is none
+# of Debian 12) there are no Debian libraries to depend on.
+if(VELTRANOX_STATIC)
   set(VX_PACKAGE_TREE ${PROJECT_BINARY_DIR}/package)
   set(VX_PACKAGE_TREE_COMMAND
       ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DTREE=${VX_PACKAGE_TREE}
       -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
       -DBUILD_TYPE=${CMAKE_BUILD_TYPE} "-DCONTACT=${contact_address}" -DWERROR=${VELTRANOX_WERROR}
-      -P ${CMAKE_CURRENT_LIST_DIR}/cross_package_tree.cmake)
-  if(NOT VX_MULTIARCH)
+      -P ${CMAKE_CURRENT_LIST_DIR}/package_tree.cmake)
+  if(VELTRANOX_DEB_ARCH AND NOT VX_MULTIARCH)
     set(VX_PACKAGE_UNAVAILABLE "${VELTRANOX_DEB_ARCH} is not an architecture of Debian 12: no Debian libraries for the package to depend on")
   endif()
   if(VX_PACKAGE_UNAVAILABLE)
@@ -132,8 +130,8 @@ if(VELTRANOX_DEB_ARCH AND VELTRANOX_STATIC)
   else()
     add_custom_target(deb
       COMMAND ${VX_PACKAGE_TREE_COMMAND}
-      COMMAND cpack -G DEB --config ${VX_PACKAGE_TREE}/CPackConfig.cmake -B ${PROJECT_BINARY_DIR}
+      COMMAND sh -c "umask 022 && exec cpack -G DEB --config '${VX_PACKAGE_TREE}/CPackConfig.cmake' -B '${PROJECT_BINARY_DIR}'"
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-      USES_TERMINAL)
+      USES_TERMINAL VERBATIM)
   endif()
 endif()

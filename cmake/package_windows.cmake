@@ -1,15 +1,19 @@
-# The Windows package (CPack ZIP, `make package-windows`): the program, the
-# README, the manual page as plain text and the licence, in a folder named
-# after the version: veltranox-<version>-win64.zip.
+# The Windows package (`make package-windows`, cmake/zip_package.cmake): the
+# program, the README, the manual page as plain text and the licence, in a
+# folder named after the version: veltranox-<version>-windows-x64.zip, the
+# name of the release folder.
 
 # The program users get is stripped: its debug information goes to
 # veltranox.debug beside it, which the .exe names (a GNU debug link), so
-# that gdb finds it for a developer while the download stays small.
+# that gdb finds it for a developer while the download stays small. Each
+# tool writes a PE header again, with the time now unless SOURCE_DATE_EPOCH
+# says otherwise: 0, as the linker leaves it (cmake/reproducible.cmake).
 if(CMAKE_OBJCOPY AND CMAKE_STRIP)
+  set(vx_undated ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0)
   add_custom_command(TARGET veltranox POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:veltranox> $<TARGET_FILE_DIR:veltranox>/veltranox.debug
-    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:veltranox>
-    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=veltranox.debug $<TARGET_FILE:veltranox>
+    COMMAND ${vx_undated} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:veltranox> $<TARGET_FILE_DIR:veltranox>/veltranox.debug
+    COMMAND ${vx_undated} ${CMAKE_STRIP} --strip-all $<TARGET_FILE:veltranox>
+    COMMAND ${vx_undated} ${CMAKE_OBJCOPY} --add-gnu-debuglink=veltranox.debug $<TARGET_FILE:veltranox>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:veltranox>
     COMMENT "Stripping veltranox.exe (debug information in veltranox.debug)"
     VERBATIM)
@@ -18,16 +22,20 @@ else()
 endif()
 
 # The two texts are made at build time, with Windows line ends: the manual
-# through groff, the user's README (doc/README-windows.txt) as it is.
+# through groff (as cmake/man_page.cmake makes it), the user's README
+# (doc/README-windows.txt) as it is.
 find_program(VELTRANOX_GROFF groff)
+include(${CMAKE_CURRENT_LIST_DIR}/man_page.cmake)
+set(VX_MAN_PAGE ${PROJECT_BINARY_DIR}/veltranox.1)
+vx_man_page(${VX_MAN_PAGE})
 set(vx_texts ${CMAKE_CURRENT_BINARY_DIR}/windows-texts)
 if(VELTRANOX_GROFF)
   add_custom_command(
     OUTPUT ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt
-    COMMAND ${CMAKE_COMMAND} -DGROFF=${VELTRANOX_GROFF} -DMAN_PAGE=${PROJECT_SOURCE_DIR}/doc/veltranox.1
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${VELTRANOX_GROFF} -DMAN_PAGE=${VX_MAN_PAGE}
             -DREADME=${PROJECT_SOURCE_DIR}/doc/README-windows.txt -DOUT_DIR=${vx_texts}
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${PROJECT_SOURCE_DIR}/doc/README-windows.txt
+    DEPENDS ${VX_MAN_PAGE} ${PROJECT_SOURCE_DIR}/doc/README-windows.txt
             ${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake
     COMMENT "Manual and README as Windows text")
   add_custom_target(windows_texts ALL DEPENDS ${vx_texts}/README.txt ${vx_texts}/veltranox-manual.txt)
@@ -44,14 +52,14 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 install(FILES ${vx_texts}/LICENSE.txt DESTINATION .)
 
 install(TARGETS veltranox RUNTIME DESTINATION .)
-# cpack installs what is built (the program and the texts, which `make
-# package-windows` builds first), not every test program as well.
+# The zip installs what is built (the program and the texts, which the
+# target builds first), not every test program as well.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-
-set(CPACK_GENERATOR "ZIP")
-set(CPACK_PACKAGE_NAME "veltranox")
-set(CPACK_PACKAGE_VENDOR "Veltranox")
-set(CPACK_PACKAGE_FILE_NAME "veltranox-${PROJECT_VERSION}-win64")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen drivetrain gearing calculator for the Windows console")
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+add_custom_target(zip
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DNAME=veltranox-${PROJECT_VERSION}-windows-x64
+          -DSOURCE=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/zip_package.cmake
+  VERBATIM)
+add_dependencies(zip veltranox)
+if(TARGET windows_texts)
+  add_dependencies(zip windows_texts)
+endif()

@@ -1,6 +1,6 @@
 # Script (cmake -P): the manual page as plain text and the user's README, both
 # with CR LF line ends, for the Windows package.
-# Arguments: -DGROFF=groff -DMAN_PAGE=doc/veltranox.1 -DREADME=doc/README-windows.txt -DOUT_DIR=dir
+# Arguments: -DGROFF=groff -DMAN_PAGE=veltranox.1 (as built) -DREADME=doc/README-windows.txt -DOUT_DIR=dir
 file(MAKE_DIRECTORY ${OUT_DIR})
 # Plain ASCII without overstrikes or escape sequences: grotty's -c (no SGR),
 # -b (no overstruck bold) and -u (no underlining).

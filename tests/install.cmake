@@ -4,13 +4,13 @@
 # nothing wider than 80 columns, and the project version in its title.
 add_test(NAME man_page
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/man_page_test.sh
-                 ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${PROJECT_VERSION})
+                 ${VX_MAN_PAGE} ${PROJECT_VERSION})
 
 # cmake --install writes install_manifest.txt into the build directory, and
 # so does cpack: the two tests that install take turns.
 add_test(NAME install_destdir
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${PROJECT_BINARY_DIR}
-                 ${PROJECT_SOURCE_DIR}/doc/veltranox.1 ${CMAKE_CURRENT_BINARY_DIR} ${vx_emulator})
+                 ${VX_MAN_PAGE} ${CMAKE_CURRENT_BINARY_DIR} ${vx_emulator})
 set_tests_properties(install_destdir PROPERTIES TIMEOUT 120 RESOURCE_LOCK vx_install_manifest)
 
 # The installed shell completions, run by bash (through bash-completion's
@@ -42,7 +42,7 @@ if(VX_PACKAGE_TREE)
 endif()
 add_test(NAME package_build
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh ${vx_packaged_tree}
-                 ${vx_package_scratch} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/doc/veltranox.1
+                 ${vx_package_scratch} ${PROJECT_VERSION} ${VX_MAN_PAGE}
                  ${vx_package_arch})
 set_tests_properties(package_build PROPERTIES FIXTURES_SETUP vx_deb TIMEOUT 300
                                               RESOURCE_LOCK vx_install_manifest)
@@ -51,11 +51,34 @@ if(VX_PACKAGE_TREE)
 endif()
 add_test(NAME package_cleanup COMMAND ${CMAKE_COMMAND} -E rm -rf ${vx_package_scratch})
 set_tests_properties(package_cleanup PROPERTIES FIXTURES_CLEANUP vx_deb)
-# Debian's lintian on the package the fixture built: no error, no warning.
+# Debian's lintian on the package the fixture built: nothing to say.
 add_test(NAME package_lintian
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lintian_test.sh ${vx_package_scratch})
 set_tests_properties(package_lintian PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT 300
                                                 SKIP_RETURN_CODE 77)
+
+# The hardening of the program and of the package's, by hardening-check and
+# the fortify probe compiled with the same flags. A static program has
+# nothing for hardening-check to read: a static build's package tree holds
+# the dynamically linked one, before it is stripped.
+add_library(vx_fortify_probe OBJECT fortify_probe.cpp)
+set(vx_hardening_test bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening_test.sh)
+if(VX_PACKAGE_TREE)
+  add_test(NAME hardening COMMAND ${vx_hardening_test} ${VX_PACKAGE_TREE}/veltranox
+                                  $<TARGET_OBJECTS:vx_fortify_probe>)
+  set_tests_properties(hardening PROPERTIES FIXTURES_REQUIRED vx_deb_program)
+elseif(NOT VELTRANOX_STATIC)
+  add_test(NAME hardening COMMAND ${vx_hardening_test} $<TARGET_FILE:veltranox>
+                                  $<TARGET_OBJECTS:vx_fortify_probe>)
+endif()
+if(TEST hardening)
+  set_tests_properties(hardening PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+endif()
+add_test(NAME package_hardening
+         COMMAND ${vx_hardening_test} ${vx_package_scratch}/root/usr/bin/veltranox
+                 $<TARGET_OBJECTS:vx_fortify_probe>)
+set_tests_properties(package_hardening PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT 120
+                                                   SKIP_RETURN_CODE 77)
 
 # Not add_vx_test: the discovered tests need the fixture.
 add_executable(package_run_tests package_run_test.cpp)

@@ -4,7 +4,7 @@
 # completions, the menu entry, the icons, the AppStream metadata and the copyright and changelog
 # must land, with the right modes, and the installed program must run, full
 # screen and on the command line.
-# Usage: install_test.sh build-dir path/to/doc/veltranox.1 scratch-parent [emulator]
+# Usage: install_test.sh build-dir path/to/veltranox.1 (as built) scratch-parent [emulator]
 # (the emulator, such as qemu-aarch64, runs a program built for another CPU)
 set -u
 build=$1
@@ -47,7 +47,7 @@ for prefix in /usr/local /opt/veltranox; do
   man1="$dest$prefix/share/man/man1/veltranox.1"
   [ -f "$bin" ] && [ "$(stat -c %a "$bin")" = 755 ] || fail "bin/veltranox missing or not mode 755"
   [ -f "$man1" ] && [ "$(stat -c %a "$man1")" = 644 ] || fail "the manual page missing or not mode 644"
-  cmp -s "$page" "$man1" || fail "the installed manual page is not doc/veltranox.1"
+  cmp -s "$page" "$man1" || fail "the installed manual page is not the one built ($page)"
 
   # Without a terminal the program must say so and exit 1: proof that the
   # installed copy runs on its own. (timeout ends it with 124 if it hangs.)

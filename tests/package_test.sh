@@ -2,7 +2,7 @@
 # Builds the Debian package with cpack as `make package` does, checks its
 # control fields and contents, and unpacks it with dpkg -x into scratch/root
 # for the tests that run the packaged program.
-# Usage: package_test.sh build-dir scratch-dir project-version path/to/doc/veltranox.1 [arch]
+# Usage: package_test.sh build-dir scratch-dir project-version path/to/veltranox.1 (as built) [arch]
 # (arch: the Debian architecture of a cross build; this machine's by default)
 set -u
 build=$1
@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*"; status=1; }
 # Into a directory of its own, so that a `make package` in the build
 # directory is neither disturbed nor taken for this build's output.
 # With a deadline of its own, inside the test's, so that a hang still shows its log.
-if ! (cd "$build" && timeout 240 cpack -G DEB --config CPackConfig.cmake -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
+if ! (cd "$build" && umask 022 && timeout 240 cpack -G DEB --config CPackConfig.cmake -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
   echo "FAIL: cpack failed or took more than 240 s:"
   cat "$scratch/cpack.log"
   exit 1
@@ -70,7 +70,7 @@ man1="$root/usr/share/man/man1/veltranox.1.gz"
 [ "$(stat -c %a "$bin")" = 755 ] || fail "usr/bin/veltranox has mode $(stat -c %a "$bin")"
 if readelf -S "$bin" | grep -q '\.debug_'; then fail "usr/bin/veltranox is not stripped"; fi
 if [ -f "$man1" ]; then
-  zcat "$man1" | cmp -s - "$page" || fail "the packaged manual page is not doc/veltranox.1"
+  zcat "$man1" | cmp -s - "$page" || fail "the packaged manual page is not the one built ($page)"
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$man1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about the packaged page: $warnings"
 else

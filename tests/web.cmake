@@ -29,11 +29,12 @@ endif()
 set_tests_properties(web_keymap PROPERTIES SKIP_RETURN_CODE 77)
 
 # `make web` builds the page there; `make test` does that first. The page is
-# the same whatever the native build, so a sanitizer build leaves it out, and
-# so does a build for another CPU (whose model_screen could not run in node).
+# the same whatever the native build, so a sanitizer or static build leaves
+# it out, and so does a build for another CPU (whose model_screen could not
+# run in node).
 set(VELTRANOX_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
     "Where `make web` put the web page, for the browser tests")
-if(VELTRANOX_SANITIZE OR VELTRANOX_DEB_ARCH)
+if(VELTRANOX_SANITIZE OR VELTRANOX_STATIC OR VELTRANOX_DEB_ARCH)
   return()
 endif()
 # The page in each browser engine, a test of its own for each (they run

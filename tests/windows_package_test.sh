@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows package: cpack builds veltranox-<version>-win64.zip with the
-# program, the README, the manual and the licence as text with Windows line
-# ends, and the program needs no DLL but those every Windows has.
+# The Windows package: the target zip builds
+# veltranox-<version>-windows-x64.zip with the program, the README, the
+# manual and the licence as text with Windows line ends, and the program
+# needs no DLL but those every Windows has.
 # Usage: windows_package_test.sh build-dir version objdump
 set -u
 build=$1
@@ -20,13 +21,13 @@ for dll in $dlls; do
   esac
 done
 
-(cd "$build" && cpack -G ZIP >cpack.log 2>&1) || fail "cpack failed: $(cat "$build/cpack.log")"
-zip=$build/veltranox-$version-win64.zip
+cmake --build "$build" --target zip >"$build/zip.log" 2>&1 || fail "the zip failed: $(cat "$build/zip.log")"
+zip=$build/veltranox-$version-windows-x64.zip
 [ -f "$zip" ] || fail "no $zip"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
-dir=$work/veltranox-$version-win64
+dir=$work/veltranox-$version-windows-x64
 for f in veltranox.exe README.txt veltranox-manual.txt LICENSE.txt; do
   [ -s "$dir/$f" ] || fail "$f missing from the package"
 done

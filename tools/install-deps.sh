@@ -24,15 +24,17 @@ for group in "$@"; do
     # The tests build the page too and run it in a browser (web, browser);
     # xvfb, xterm, xdotool, imagemagick (import), a monospace font and
     # ncurses-term (xterm-direct): the run in a real graphical terminal;
-    # lintian, desktop-file-utils, appstream and icoutils check the release's
-    # package, menu entry, metadata and icon; git makes the source tarball;
+    # lintian, devscripts (hardening-check), desktop-file-utils, appstream
+    # and icoutils check the release's package, program, menu entry, metadata
+    # and icon; git makes the source tarball and the clones built twice for
+    # the reproducibility test, whose release folder unzip looks into;
     # bash-completion, zsh and fish run the shell completions; libxml2-utils
     # (xmllint) reads the chart's SVG as XML.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  bash-completion zsh fish
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
-                 lintian desktop-file-utils appstream icoutils git libxml2-utils) ;;
+                 lintian devscripts desktop-file-utils appstream icoutils git unzip libxml2-utils) ;;
     bench) want+=(libncurses-dev libvterm-dev strace time mawk) ;;
     # Terminals tried by hand under Xvfb (doc/terminals.md); no test
     # needs them.
@@ -42,12 +44,13 @@ for group in "$@"; do
     # build with it, wine to run the tests, tmux for the end-to-end session and
     # groff for the manual as text, icoutils (wrestool) to read the .exe's
     # icon and version resources; xvfb, xdotool and imagemagick for the
-    # session in wine's console window, driven and read from screenshots.
+    # session in wine's console window, driven and read from screenshots;
+    # zip and unzip for its package.
     windows) want+=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 tmux groff-base icoutils
-                    xvfb xdotool imagemagick) ;;
+                    xvfb xdotool imagemagick zip unzip) ;;
     # The page: emscripten compiles it; its JavaScript tools need acorn
-    # from node-acorn (NODE_PATH names the folder).
-    web) want+=(cmake make emscripten node-acorn) ;;
+    # from node-acorn (NODE_PATH names the folder); zip packs the site.
+    web) want+=(cmake make emscripten node-acorn zip) ;;
     # The page in a browser (its tests and benchmark): headless Chromium and
     # Firefox ESR, and WebKitGTK's MiniBrowser through WebKitWebDriver under
     # Xvfb.
@@ -66,7 +69,7 @@ for group in "$@"; do
       essential+=("g++-$triplet")
       want+=(cmake make pkg-config "g++-$triplet" qemu-user googletest tmux screen dpkg-dev groff-base man-db
              xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
-             lintian desktop-file-utils appstream icoutils nodejs)
+             lintian devscripts desktop-file-utils appstream icoutils nodejs)
       if grep -qx 'set(VX_MULTIARCH OFF)' "$toolchain"; then
         need_source=1
       else

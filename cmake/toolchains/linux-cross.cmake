@@ -8,8 +8,10 @@
 # a file sets, one `set(...)` a line, VX_TRIPLET (the compilers' prefix and
 # the folder /usr/<triplet> of the target's C and C++ libraries), VX_QEMU_CPU
 # (qemu-<cpu>), VELTRANOX_DEB_ARCH (Debian's name of the architecture, the
-# file's name) and CMAKE_SYSTEM_PROCESSOR, and VX_MULTIARCH OFF where
-# Debian's archive has no libraries of the architecture. VELTRANOX_TARGET_LIBS, given on the command line,
+# file's name) and CMAKE_SYSTEM_PROCESSOR, VX_RELEASE_CPU where the release
+# names the static program's CPU otherwise (cmake/static_program.cmake), and
+# VX_MULTIARCH OFF where Debian's archive has no libraries of the
+# architecture. VELTRANOX_TARGET_LIBS, given on the command line,
 # is a prefix with the test libraries built or gathered for the target
 # (lib/, include/, lib/pkgconfig/; `make cross` fills it).
 set(CMAKE_SYSTEM_NAME Linux)
