@@ -102,7 +102,7 @@ BENCH_BUILD ?= build-bench
 bench:
 	@bash tools/install-deps.sh build bench
 	cmake -S . -B $(BENCH_BUILD) -DVELTRANOX_BENCH=ON -DVELTRANOX_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target veltranox veltranox-ncurses vx_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target veltranox veltranox-ncurses vx_bench vx_chart_bench
 	bash bench/run.sh $(BENCH_BUILD)
 
 # Fuzzing (fuzz/): libFuzzer targets built with clang and the sanitizers in
@@ -160,11 +160,14 @@ serve-web:
 # The page's benchmark in headless Chromium (bench/web_bench.js): its weight
 # and the single-file page's, the time to the first screen (desktop and
 # phone), from a key to the drawn answer, the main thread's time at rest, and
-# the stack after 10,000 transfers. Writes bench/web-results.md. Not a test.
+# the stack after 10,000 transfers. Writes bench/web-results.md; and the chart
+# view's redraw in each engine (bench/chart_web_bench.js), which writes
+# bench/chart-web-results.md. Not a test.
 bench-web: web
 	@bash tools/install-deps.sh browser
 	@bash tests/web/npm_ci.sh
 	VX_WEB_DIR=$(abspath $(WEB_BUILD)) bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/web_bench.js bench/web-results.md
+	bash tests/web/with_page_server.sh $(WEB_BUILD) node bench/chart_web_bench.js bench/chart-web-results.md
 
 # The page in each browser engine alone (tests/web/), without the rest of
 # the suite: ENGINES (chromium firefox webkit, the default, or some of them)

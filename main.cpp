@@ -8,6 +8,7 @@
 #include "console/console.h"
 
 #if defined(__EMSCRIPTEN__)
+#include "backends/web/chart_view.h"
 #include "backends/web/web_platform.h"
 #elif defined(_WIN32)
 #include "backends/windows/windows_session.h"
@@ -24,6 +25,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,17 +39,23 @@ namespace {
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #if defined(__EMSCRIPTEN__)
   // In a web page there is no process to end: after the end the page offers
-  // a new run, which starts from scratch as a new program would.
+  // a new run, which starts from scratch as a new program would. The page's
+  // chart view reads the calculator's values (and only reads them).
   vx::WebPlatform page;
+  static vx::CalcState state;
+  vx::web::show_charts_of(state);
   for (;;) {
+    state = vx::CalcState{};
     {
       vx::Console con(page);
-      vx::run_calculator(con);
+      vx::run_calculator(con, state);
     }
     page.wait_for_restart();
   }
 #elif defined(_WIN32)
-  // The C runtime's text mode ends lines with CRLF.
+  // The C runtime's text mode ends lines with CRLF. The console shows colour
+  // codes only once asked to (its virtual-terminal mode), which the command
+  // line leaves alone: to it, standard output is never a colour terminal.
   if (argc > 1)
     return vx::run_command_line(argc, argv, std::cout, std::cerr, vx::StreamNewlines::ADDS_CR);
   if (!vx::WindowsSession::attached_to_terminal()) return needs_a_terminal();
@@ -55,7 +63,13 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   vx::Console con(session.platform());
   return vx::run_calculator(con);
 #else
-  if (argc > 1) return vx::run_command_line(argc, argv, std::cout, std::cerr);
+  if (argc > 1) {
+    const char* no_color = std::getenv("NO_COLOR");
+    const vx::StandardOutput standard_output{isatty(STDOUT_FILENO) == 1,
+                                             no_color != nullptr && *no_color != '\0'};
+    return vx::run_command_line(argc, argv, std::cout, std::cerr, vx::StreamNewlines::AS_WRITTEN,
+                                standard_output);
+  }
   if (!vx::PosixPlatform::attached_to_terminal()) return needs_a_terminal();
   vx::PosixPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
   vx::Console con(terminal);

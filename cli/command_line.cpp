@@ -24,10 +24,10 @@ int report(std::ostream& err, const std::string& message, int status) {
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                     StreamNewlines newlines) {
+                     StreamNewlines newlines, StandardOutput standard_output) {
   try {
     const Invocation args = read_invocation(argc, argv);
-    Streams streams{out, newlines};
+    Streams streams{out, newlines, standard_output};
     std::string text;
     if (args.has(Opt::HELP)) {
       text = args.named ? command_usage(*args.command) : general_usage();

@@ -11,6 +11,7 @@ void run_gears(const Invocation& args, Streams& streams);
 void run_regear(const Invocation& args, Streams& streams);
 void run_speedo(const Invocation& args, Streams& streams);
 void run_crawl(const Invocation& args, Streams& streams);
+void run_chart(const Invocation& args, Streams& streams);
 void run_help(const Invocation& args, Streams& streams);
 void run_completion(const Invocation& args, Streams& streams);
 

@@ -79,14 +79,18 @@ std::string first_line(std::string_view text) {
 
 // The branches of a shell's case over the word before the cursor: for each
 // option with values worth offering, `offer`(its names joined by "|", the
-// values joined by blanks); for all other options that take a value,
-// `nothing`(their names).
-template <typename Offer, typename Nothing>
-std::string value_cases(Offer offer, Nothing nothing) {
+// values joined by blanks); for an option that names a file, `files`(its
+// names); for all other options that take a value, `nothing`(their names).
+template <typename Offer, typename Files, typename Nothing>
+std::string value_cases(Offer offer, Files files, Nothing nothing) {
   std::string cases;
   std::vector<std::string> quiet;
   for (const OptionEntry& o : all_options()) {
     if (o.form == ValueForm::NONE) continue;
+    if (o.form == ValueForm::FILE) {
+      cases += files(joined(names_of(o), "|"));
+      continue;
+    }
     const std::vector<std::string> values = values_of(o);
     if (values.empty()) {
       for (std::string& n : names_of(o)) quiet.push_back(std::move(n));
@@ -116,6 +120,10 @@ std::string bash_script() {
       [](const std::string& names, const std::string& values) {
         return cat({"    ", names, ")\n      COMPREPLY=($(compgen -W '", values,
                     "' -- \"$cur\"))\n      return ;;\n"});
+      },
+      [](const std::string& names) {
+        return cat(
+            {"    ", names, ")\n      COMPREPLY=($(compgen -f -- \"$cur\"))\n      return ;;\n"});
       },
       [](const std::string& names) {
         return cat({"    ", names, ")\n      COMPREPLY=()\n      return ;;\n"});
@@ -187,6 +195,7 @@ std::string zsh_script() {
       [](const std::string& names, const std::string& values) {
         return "    (" + names + ") compadd -- " + values + "; return ;;\n";
       },
+      [](const std::string& names) { return "    (" + names + ") _files; return ;;\n"; },
       [](const std::string& names) {
         return "    (" + names + ") _message 'a value'; return ;;\n";
       });
@@ -249,7 +258,9 @@ std::string fish_script() {
     for (const std::string& n : names_of(o)) {
       s += "complete -c veltranox -n " + fish_text(condition);
       s += n.starts_with("--") ? " -l " + n.substr(2) : " -s " + n.substr(1);
-      if (o.form != ValueForm::NONE) {
+      if (o.form == ValueForm::FILE) {
+        s += " -r -F";
+      } else if (o.form != ValueForm::NONE) {
         s += " -x";
         const std::vector<std::string> values = values_of(o);
         if (!values.empty()) s += " -a " + fish_text(joined(values));

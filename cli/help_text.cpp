@@ -236,7 +236,7 @@ void run_help(const Invocation& args, Streams& streams) {
     const CommandEntry* c = find_command(args.operands[0]);
     if (!c) {
       throw BadArguments{"help: no command " + quoted(std::string(args.operands[0])) +
-                         " (commands: solve, gears, regear, speedo, crawl, help, completion)"};
+                         " (commands: " + command_list() + ")"};
     }
     text = command_usage(*c);
   }

@@ -105,8 +105,7 @@ Invocation read_invocation(int argc, const char* const* argv) {
     std::vector<std::string_view> names;
     for (const CommandEntry& c : all_commands()) names.push_back(c.name);
     fail("unknown command: " + quoted(std::string(word)) + suggestion(nearest(word, names)) +
-         " (commands: solve, gears, regear, speedo, crawl, help, completion; options start with "
-         "--)");
+         " (commands: " + command_list() + "; options start with --)");
   }
 
   const CommandEntry& command = *inv.command;

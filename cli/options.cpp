@@ -35,6 +35,18 @@ constexpr OptionEntry kOptions[] = {
      "the new axle ratio"},
     {Opt::SHIFT, "--shift", "", ValueForm::RPM, "R", Opt::SHIFT, "",
      "upshift at this engine speed (or a list, one per\nupshift)"},
+    {Opt::BAND, "--band", "", ValueForm::RPM, "LOW:HIGH", Opt::BAND, "",
+     "the band of engine speeds to shade, as 2000:3000"},
+    {Opt::REDLINE, "--redline", "", ValueForm::RPM, "R", Opt::REDLINE, "",
+     "the top of the chart: the highest --shift unless given,\nelse 6000"},
+    {Opt::TEXT, "--text", "", ValueForm::NONE, "", Opt::TEXT, "",
+     "the chart as 80x24 text in Unicode braille (the form\nunless --svg or a FILE.svg is asked "
+     "for)"},
+    {Opt::ASCII, "--ascii", "", ValueForm::NONE, "", Opt::ASCII, "",
+     "the text chart in plain ASCII"},
+    {Opt::SVG, "--svg", "", ValueForm::NONE, "", Opt::SVG, "", "the chart as an SVG document"},
+    {Opt::OUTPUT, "--output", "", ValueForm::FILE, "FILE", Opt::OUTPUT, "",
+     "write the chart to FILE, whole or not at all (as SVG\nwhen FILE ends in .svg)"},
     {Opt::CSV, "--csv", "", ValueForm::NONE, "", Opt::CSV, "",
      "the table as CSV, with a header row"},
     {Opt::TSV, "--tsv", "", ValueForm::NONE, "", Opt::TSV, "",
@@ -78,6 +90,11 @@ constexpr Opt kCrawlOptions[] = {
     Opt::RPM,   Opt::CSV,   Opt::TSV,  Opt::JSON, Opt::CRLF,          Opt::NO_HEADER,
 };
 
+constexpr Opt kChartOptions[] = {
+    Opt::GEARS, Opt::AXLE,    Opt::TIRE, Opt::REVS_PER_MILE, Opt::TCASE, Opt::OVERDRIVE, Opt::SHIFT,
+    Opt::BAND,  Opt::REDLINE, Opt::TEXT, Opt::ASCII,         Opt::SVG,   Opt::OUTPUT,
+};
+
 constexpr CommandEntry kCommands[] = {
     {"solve", "[solve] OPTION...", "one quantity from the other four", kSolveOptions, 0, "",
      "Give four of --axle, --rpm, --mph (or --kmh), --tire and --overdrive; the\n"
@@ -115,6 +132,16 @@ constexpr CommandEntry kCommands[] = {
      "750 RPM unless --rpm is given.",
      "crawl --gears 3.97,2.34,1.46,1,0.79 --tcase 1,2.72 --axle 4.56 --tire 35",
      "the crawl ratio and speed of a five-speed with a low range", run_crawl},
+    {"chart", "--gears G1,G2,... --axle A --tire T [--shift R] [--band LOW:HIGH] [--svg]",
+     "the gear chart, as text or as SVG", kChartOptions, 0, "",
+     "Each gear's line from 0 to the redline, in MPH below and km/h above, with\n"
+     "the drop at each upshift (--shift) and the band shaded. On a terminal in\n"
+     "colour (unless NO_COLOR is set); into a pipe or a file the same text\n"
+     "without colour, unless --svg asks for the SVG document. One chart shows\n"
+     "one transfer-case range: --tcase takes a single ratio here.",
+     "chart --gears 3.97,2.34,1.46,1,0.79 --axle 3.73 --tire 28 --shift 6000 "
+     "--band 2000:3000",
+     "the chart of a five-speed, shifting at 6000 RPM", run_chart},
     {"help",
      "[COMMAND]",
      "the usage, of one command or of all",
@@ -166,6 +193,12 @@ const CommandEntry& default_command() {
 bool takes(const CommandEntry& command, Opt id) {
   return id == Opt::HELP || id == Opt::VERSION ||
          std::find(command.options.begin(), command.options.end(), id) != command.options.end();
+}
+
+std::string command_list() {
+  std::string list;
+  for (const CommandEntry& c : kCommands) list += (list.empty() ? "" : ", ") + std::string(c.name);
+  return list;
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {

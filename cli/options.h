@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cli/table_writer.h"
@@ -30,6 +31,12 @@ enum class Opt {
   NEW_TIRE,
   NEW_AXLE,
   SHIFT,
+  BAND,
+  REDLINE,
+  TEXT,
+  ASCII,
+  SVG,
+  OUTPUT,
   CSV,
   TSV,
   JSON,
@@ -50,6 +57,7 @@ enum class ValueForm {
   SPEED,  // road speeds
   TIRE,   // tyre diameters and sizes
   COUNT,  // a number of revolutions
+  FILE,   // a file to write
 };
 
 struct OptionEntry {
@@ -68,10 +76,19 @@ struct OptionEntry {
 
 struct Invocation;
 
+// What the program's standard output is, which only main knows: whether it
+// is a terminal that shows colour, and whether the user asked for none
+// (NO_COLOR set and not empty).
+struct StandardOutput {
+  bool colour_terminal = false;
+  bool no_color = false;
+};
+
 // The streams a command writes to.
 struct Streams {
   std::ostream& out;
   StreamNewlines newlines;
+  StandardOutput standard_output{};
 };
 
 // Runs a command whose arguments have been read; throws BadArguments or
@@ -100,6 +117,8 @@ const CommandEntry* find_command(std::string_view name);
 // The command a first argument that starts with "-" means.
 const CommandEntry& default_command();
 bool takes(const CommandEntry& command, Opt id);
+// "solve, gears, ...": every command's name, in the table's order.
+std::string command_list();
 
 // The number of single-character edits (insert, delete, replace, swap two
 // neighbours) from a to b.

@@ -7,6 +7,10 @@ set(vx_web_link_options
   # A wait for a key unwinds to the browser and comes back (Asyncify).
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=16384
+  # The chart view calls in while the program waits, and nothing it runs
+  # ever waits: Asyncify need not instrument it, which would add a third to
+  # the WebAssembly.
+  "-sASYNCIFY_REMOVE=[\"vx::chart::*\",\"vx::drivetrain::*\",\"vx::web::*\",\"vx_chart_*\"]"
   # Nothing of a file system or of node: a page in a browser.
   -sFILESYSTEM=0
   -sENVIRONMENT=web
@@ -36,7 +40,7 @@ target_link_options(veltranox_single PRIVATE ${vx_web_link_options} -sSINGLE_FIL
 set_property(TARGET veltranox_single APPEND PROPERTY LINK_DEPENDS
                                                      ${PROJECT_SOURCE_DIR}/backends/web/asyncify_stack.js)
 
-set(vx_page_files index.html page.css page.js keymap.js manifest.webmanifest)
+set(vx_page_files index.html page.css page.js chart.js keymap.js manifest.webmanifest)
 foreach(file IN LISTS vx_page_files)
   configure_file(${PROJECT_SOURCE_DIR}/backends/web/page/${file} ${CMAKE_BINARY_DIR}/${file}
                  COPYONLY)

@@ -17,7 +17,7 @@ function(vx_write path text)
   file(WRITE "${path}" "${text}")
 endfunction()
 
-set(site_files index.html page.css page.js keymap.js veltranox.js veltranox.wasm
+set(site_files index.html page.css page.js chart.js keymap.js veltranox.js veltranox.wasm
                manifest.webmanifest)
 set(icons icons/veltranox.svg icons/veltranox-192.png icons/veltranox-512.png)
 
@@ -48,8 +48,17 @@ file(READ "${PAGE_SOURCE}/index.html" page)
 file(READ "${PAGE_SOURCE}/page.css" css)
 file(READ "${PAGE_SOURCE}/keymap.js" keymap)
 file(READ "${PAGE_SOURCE}/page.js" page_js)
+file(READ "${PAGE_SOURCE}/chart.js" chart_js)
 file(READ "${SINGLE_JS}" program)
-foreach(script IN ITEMS keymap page_js program)
+# The page's own scripts and style go in without their comments (whole
+# lines of them; the served files keep theirs), a tenth of the page's own
+# text, which keeps the one file within its weight of 300 KB.
+foreach(script IN ITEMS keymap page_js chart_js)
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" ${script} "\n${${script}}")
+  string(REGEX REPLACE "^\n" "" ${script} "${${script}}")
+endforeach()
+string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/\n?" "" css "${css}")
+foreach(script IN ITEMS keymap page_js chart_js program)
   string(FIND "${${script}}" "</script" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "web_site: ${script} holds \"</script\" and cannot go inside the page")
@@ -93,7 +102,8 @@ endif()
 vx_replace("<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${css}</style>")
 vx_replace("<script defer src=\"keymap.js\"></script>\n" "")
 vx_replace("<script defer src=\"page.js\"></script>\n" "")
+vx_replace("<script defer src=\"chart.js\"></script>\n" "")
 vx_replace("<script defer src=\"veltranox.js\"></script>\n" "")
 vx_replace("</body>"
-           "<script>\n${keymap}</script>\n<script>\n${page_js}</script>\n<script>\n${program}</script>\n</body>")
+           "<script>\n${keymap}</script>\n<script>\n${page_js}</script>\n<script>\n${chart_js}</script>\n<script>\n${program}</script>\n</body>")
 vx_write("${SITE}/veltranox.html" "${page}")

@@ -63,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!piece.empty()) args.push_back(piece);
   if (args.size() < 2) return 0;  // no argument: the full screen, not ours
+  // The chart's --output writes a file of whatever name it is given: not in
+  // a fuzzer's run (the chart itself is fuzzed on standard output).
+  for (const std::string& a : args) {
+    if (a.rfind("--output", 0) == 0) return 0;
+  }
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
 

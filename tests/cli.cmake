@@ -1,7 +1,7 @@
 # The command line: its commands, arguments, tables and their forms, errors,
 # the same bits as the full-screen solver, and the option table against the
 # help and the manual page.
-add_vx_test(cli_tests SOURCES cli_test.cpp cli_commands_test.cpp cli_help_test.cpp
+add_vx_test(cli_tests SOURCES cli_test.cpp cli_commands_test.cpp cli_help_test.cpp cli_chart_test.cpp
                                 cli_screen_equality_test.cpp LIBS cli)
 # The help test reads the manual page and the guides.
 target_compile_definitions(cli_tests PRIVATE VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

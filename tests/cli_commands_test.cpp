@@ -81,12 +81,12 @@ TEST(CommandLineConventions, EachCaseGivesItsMessageAndStatus) {
       {"--speed 60", 2, "unknown option: \"--speed\""},
       {"gaers --gears 3,2,1", 2,
        "unknown command: \"gaers\"; did you mean \"gears\"? (commands: solve, gears, regear, "
-       "speedo, crawl, help, completion; options start with --)"},
+       "speedo, crawl, chart, help, completion; options start with --)"},
       // Each command refuses what it does not use, and says who does.
       {"gears --gears 3,2,1 --axle 3.73 --tire 28 --new-tire 35 --rpm 2000", 2,
        "--new-tire: not an option of gears (it is one of regear, speedo)"},
       {"speedo --tire 31 --new-tire 35 --mph 65 --shift 6000", 2,
-       "--shift: not an option of speedo (it is one of gears)"},
+       "--shift: not an option of speedo (it is one of gears, chart)"},
       {"--axle 3.73 --rpm 2000 --tire 28 --round --json --no-header", 2,
        "--no-header: not with --json"},
       {"--axle 3.73 --rpm 2000 --tire 28 --crlf", 2, "--crlf: only with --csv or --tsv"},
@@ -95,8 +95,8 @@ TEST(CommandLineConventions, EachCaseGivesItsMessageAndStatus) {
       {"--axle 3.73 --tire 28 -- --rpm 2000", 2, "unexpected argument: \"--rpm\""},
       {"--axle 3.73 --tire 28 -- --help", 2, "unexpected argument: \"--help\""},
       {"help nosuch", 2,
-       "help: no command \"nosuch\" (commands: solve, gears, regear, speedo, crawl, help, "
-       "completion)"},
+       "help: no command \"nosuch\" (commands: solve, gears, regear, speedo, crawl, chart, "
+       "help, completion)"},
       {"help gears speedo", 2, "unexpected argument: \"speedo\" (options start with --)"},
       {"--tire 28 --revs-per-mile 640 --axle 3.73 --rpm 2000", 2,
        "--revs-per-mile: --tire already gives the tyre"},

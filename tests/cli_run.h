@@ -16,12 +16,14 @@ struct CliRun {
 };
 
 inline CliRun run_cli(const std::vector<std::string>& args,
-                      StreamNewlines newlines = StreamNewlines::AS_WRITTEN) {
+                      StreamNewlines newlines = StreamNewlines::AS_WRITTEN,
+                      StandardOutput standard_output = {}) {
   std::vector<const char*> argv{"veltranox"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
   CliRun r;
-  r.status = run_command_line(static_cast<int>(argv.size()), argv.data(), out, err, newlines);
+  r.status = run_command_line(static_cast<int>(argv.size()), argv.data(), out, err, newlines,
+                              standard_output);
   r.out = out.str();
   r.err = err.str();
   return r;

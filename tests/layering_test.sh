@@ -67,6 +67,16 @@ cases=(
   'console/numbers/a.cpp|#include <unistd.h>|fail'
   'console/numbers/a.h|#include <windows.h>|fail'
   'main.cpp|#include "cli/command_line.h"|pass'
+  'chart/a.cpp|#include "drivetrain/gearing.h"|pass'
+  'chart/a.cpp|#include "console/numbers/decimal.h"|pass'
+  'chart/a.cpp|#include "console/console.h"|fail'
+  'chart/a.cpp|#include "cli/axis.h"|fail'
+  'chart/a.cpp|#include <unistd.h>|fail'
+  'drivetrain/a.cpp|#include "chart/chart.h"|fail'
+  'cli/a.cpp|#include "chart/chart.h"|pass'
+  'backends/web/a.cpp|#include "chart/svg_chart.h"|pass'
+  'backends/web/a.cpp|#include "calc/calc_state.h"|pass'
+  'backends/posix/a.cpp|#include "chart/chart.h"|fail'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line want <<<"$c"

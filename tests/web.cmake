@@ -1,6 +1,8 @@
 # The web page: its key codes natively, its key map in node, and the page
 # itself in Chromium, Firefox and WebKit against the model's screens.
 add_vx_test(page_keys_tests SOURCES page_keys_test.cpp LIBS web_backend)
+# The chart view's fields as the program reads them.
+add_vx_test(chart_form_tests SOURCES chart_form_test.cpp LIBS web_backend)
 
 # The model's screen after a run of keys, for the browser tests to compare.
 add_executable(model_screen web/model_screen.cpp)

@@ -3,8 +3,10 @@
 # but themselves, the console core knows no operating system and nothing
 # above it, the field input knows nothing of the calculator, the drivetrain
 # chain knows the numbers, the calculator's solver (and its state) and
-# itself, the command line knows the core, the calculator and the drivetrain
-# chain and no operating system, a
+# itself, the chart knows the numbers, the solver, the drivetrain chain and
+# itself, the command line knows the core, the calculator, the drivetrain
+# chain and the chart and no operating system, the web page's backend may
+# draw the chart from the calculator's values, a
 # backend knows the core and the VT protocol but no other backend, and no
 # product code reaches into tests/, bench/ or fuzz/.
 # Usage: check-layers.sh [source-root]. Prints each breach and fails if any.
@@ -20,13 +22,15 @@ allowed_for() {
     input5/*) echo "console input5" ;;
     calc/*) echo "console input5 calc" ;;
     drivetrain/*) echo "console/numbers calc/solver.h calc/calc_state.h drivetrain" ;;
-    cli/*) echo "console calc drivetrain cli" ;;
+    chart/*) echo "console/numbers calc/solver.h calc/calc_state.h drivetrain chart" ;;
+    cli/*) echo "console calc drivetrain chart cli" ;;
     backends/vt/*) echo "console backends/vt" ;;
+    backends/web/*) echo "console backends/vt backends/web calc drivetrain chart" ;;
     backends/*/*)
       local own=${1#backends/}
       echo "console backends/vt backends/${own%%/*}"
       ;;
-    main.cpp) echo "console input5 calc drivetrain cli backends" ;;
+    main.cpp) echo "console input5 calc drivetrain chart cli backends" ;;
     *) echo "" ;;
   esac
 }
@@ -49,7 +53,7 @@ while IFS= read -r file; do
       # The core, the field input, the calculator and the VT protocol
       # build for every platform.
       case "$file" in
-        console/* | input5/* | calc/* | drivetrain/* | cli/* | backends/vt/*)
+        console/* | input5/* | calc/* | drivetrain/* | chart/* | cli/* | backends/vt/*)
           if [[ $inc =~ $os_header ]]; then
             breach "$file:$lineno includes <$inc>, an operating-system header"
           fi
@@ -70,7 +74,7 @@ while IFS= read -r file; do
     done
     [ $ok -eq 1 ] || breach "$file:$lineno includes \"$inc\", a layer it may not use"
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(find console input5 calc drivetrain cli backends main.cpp -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) 2>/dev/null | sort)
+done < <(find console input5 calc drivetrain chart cli backends main.cpp -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) 2>/dev/null | sort)
 
 if [ "$breaches" -gt 0 ]; then
   echo "layering: $breaches include(s) break the layers" >&2

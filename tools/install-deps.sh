@@ -28,12 +28,13 @@ for group in "$@"; do
     # and icoutils check the release's package, program, menu entry, metadata
     # and icon; git makes the source tarball and the clones built twice for
     # the reproducibility test, whose release folder unzip looks into;
-    # bash-completion, zsh and fish run the shell completions.
+    # bash-completion, zsh and fish run the shell completions; libxml2-utils
+    # (xmllint) reads the chart's SVG as XML.
     test) want+=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev tmux screen dpkg-dev groff-base man-db
                  bash-completion zsh fish
                  emscripten node-acorn chromium
                  xvfb xterm xdotool imagemagick fonts-dejavu-core ncurses-term
-                 lintian devscripts desktop-file-utils appstream icoutils git unzip) ;;
+                 lintian devscripts desktop-file-utils appstream icoutils git unzip libxml2-utils) ;;
     bench) want+=(libncurses-dev libvterm-dev strace time mawk) ;;
     # Terminals tried by hand under Xvfb (doc/terminals.md); no test
     # needs them.
@@ -138,6 +139,7 @@ part_of() {
     desktop-file-utils) echo "command desktop-file-validate" ;;
     appstream) echo "command appstreamcli" ;;
     icoutils) echo "command wrestool" ;;
+    libxml2-utils) echo "command xmllint" ;;
     llvm) echo "command llvm-symbolizer" ;;
     nodejs) echo "command node" ;;
     qemu-user) echo "command qemu-aarch64" ;;

@@ -65,6 +65,9 @@
   let dropping = false;  // the last key was lost to a full queue
   let restartResolve = null;
   let idleWatchers = [];  // resolved when the program next waits with nothing to read
+  // A view of the page's own over the screen (the chart) takes the keyboard's
+  // and the keypad's keys while it is open: { keydown(e), keypad(button) }.
+  let divert = null;
 
   function wake() {
     if (!waiter) return;
@@ -309,6 +312,7 @@
         stats.firstScreenAt = t;
         performance.mark("vx-first-screen");
         setTimeout(keepForOffline, 1000);
+        document.dispatchEvent(new Event("vx-first-screen"));
       }
       stats.lastDrawAt = t;
       followCursor();
@@ -362,6 +366,11 @@
     nextIdle() {
       return new Promise((resolve) => idleWatchers.push(resolve));
     },
+    // Keys to a view over the screen instead of the program, or (null)
+    // to the program again.
+    divert(to) {
+      divert = to;
+    },
     // A key as the keyboard would give it (its code as in keymap.js).
     press(code) {
       push(code, performance.now());
@@ -382,6 +391,10 @@
   // Keys from the keyboard. The program's keys (F1, F5 and F10 among them)
   // are kept from the browser; its own shortcuts pass.
   document.addEventListener("keydown", (e) => {
+    if (divert) {
+      divert.keydown(e);
+      return;
+    }
     if (stopped) return;
     if (e.isComposing || e.keyCode === 229) return;  // the typing field reads those
     const code = VxKeymap.keyCode(e);
@@ -407,7 +420,7 @@
   });
 
   document.addEventListener("paste", (e) => {
-    if (ended || stopped || !e.clipboardData) return;
+    if (divert || ended || stopped || !e.clipboardData) return;
     e.preventDefault();
     const text = e.clipboardData.getData("text/plain").slice(0, 256);
     for (const code of VxKeymap.textCodes(text)) push(code, e.timeStamp);
@@ -420,7 +433,9 @@
   });
   keypad.addEventListener("click", (e) => {
     const button = e.target.closest("button");
-    if (button === deviceKeysButton) {
+    if (button && divert) {
+      divert.keypad(button);
+    } else if (button === deviceKeysButton) {
       toggleDeviceKeyboard();
     } else if (button) {
       push(Number(button.dataset.code), e.timeStamp);
@@ -525,6 +540,7 @@
   // touch screen as well has its keyboard.
   const coarse = window.matchMedia("(pointer: coarse)");
   const KEYPAD_MIN_HEIGHT = 5 * 48 + 4 * 6 + 16;  // five rows of keys a thumb can hit
+  const CHART_BAR_HEIGHT = 40 + 2 * 6;  // the chart's button and its margins (page.css)
   function fit() {
     screenEl.appendChild(probe);
     const box = probe.getBoundingClientRect();
@@ -540,7 +556,9 @@
     // With the keypad: under the screen, or at its right, whichever leaves
     // the larger text (at the right on a phone turned sideways).
     const keypadWidth = Math.round(Math.min(360, Math.max(200, winW * 0.32)));
-    let size = fitIn(winW, winH - (touch ? KEYPAD_MIN_HEIGHT : 0));
+    // The chart's button goes under the screen (over the keypad, at its
+    // right).
+    let size = fitIn(winW, winH - CHART_BAR_HEIGHT - (touch ? KEYPAD_MIN_HEIGHT : 0));
     const side = touch && winW > winH && fitIn(winW - keypadWidth, winH) > size;
     if (side) size = fitIn(winW - keypadWidth, winH);
     const roomW = side ? winW - keypadWidth : winW;

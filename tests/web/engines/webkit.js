@@ -35,6 +35,9 @@ const keyOf = (ch) => (ch === "\r" || ch === "\n" ? KEYS.Enter : ch);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A new session takes well under a second, a few under load.
+const SESSION_DEADLINE_MS = 20000;
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -214,19 +217,38 @@ function webkit() {
       touch: false, touchScroll: false, sendText: false, console: false, audio: true,
       reducedMotion: false, accessibilityTree: false,
     },
+    // Under load a new session now and then never comes: the driver's
+    // MiniBrowser does not start. Then the driver and its display are
+    // started afresh (pages are opened one at a time, so none is lost).
     async newPage(viewport) {
-      if (!started) started = start();
-      const driver = await started;
-      const session = await driver.call("POST", "/session", {
-        capabilities: {
-          alwaysMatch: {
-            "webkitgtk:browserOptions": { binary: miniBrowserPath(), args: ["--automation"] },
+      for (let attempt = 1; ; ++attempt) {
+        if (!started) started = start();
+        const driver = await started;
+        const asked = driver.call("POST", "/session", {
+          capabilities: {
+            alwaysMatch: {
+              "webkitgtk:browserOptions": { binary: miniBrowserPath(), args: ["--automation"] },
+            },
           },
-        },
-      });
-      const page = new WebKitPage(engine, driver, session.sessionId);
-      await page.setViewport(viewport);
-      return page;
+        });
+        asked.catch(() => {});  // given up on below, it fails when the driver goes
+        let timer;
+        const late = new Promise((resolve) => {
+          timer = setTimeout(resolve, SESSION_DEADLINE_MS, null);
+        });
+        const session = await Promise.race([asked, late]);
+        clearTimeout(timer);
+        if (session) {
+          const page = new WebKitPage(engine, driver, session.sessionId);
+          await page.setViewport(viewport);
+          return page;
+        }
+        await engine.close();
+        if (attempt === 3) {
+          throw new Error(`WebKitWebDriver gave no session within ${SESSION_DEADLINE_MS} ms, three times (see ${logFile})`);
+        }
+        process.stderr.write(`webkit: no session within ${SESSION_DEADLINE_MS} ms; the driver started again\n`);
+      }
     },
     async close() {
       for (const child of children.reverse()) child.kill();
