@@ -487,7 +487,7 @@ constexpr const char* kTerm = "xterm-256color";
 struct FormRun {
   std::string name;
   Contestant ours, peer;
-  bool same_colours;  // both write the same colour values: screens comparable
+  bool same_colors;  // both write the same colour values: screens comparable
 };
 
 // The figures in bytes of one program in one form, and the least each
@@ -554,7 +554,7 @@ std::string run_forms(const Options& o, ScreenCheck& check, std::vector<std::str
         add_form_bytes(side == 0 ? figures[i].first : figures[i].second, s, t);
         if (side == 0) {
           ours_session = std::move(s);
-        } else if (rep == 0 && f.same_colours) {
+        } else if (rep == 0 && f.same_colors) {
           check_session(check, "ncurses, " + f.name, ours_session, s);
         }
       }

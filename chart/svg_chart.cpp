@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "chart/gear_colours.h"
+#include "chart/gear_colors.h"
 
 namespace vx::chart {
 namespace {
@@ -179,10 +179,10 @@ class Writer {
     const SvgFrame& f = kSvgFrame;
     out_ += "<g fill=\"none\" stroke-width=\"2.5\" stroke-linecap=\"round\">\n";
     for (const GearLine& g : c_.gears) {
-      const GearColour colour = gear_colour(g.gear);
+      const GearColor color = gear_color(g.gear);
       put(out_, "<polyline id=\"gear-@\" class=\"gear\" points=\"@,@ @,@\" stroke=\"@\"",
-          {g.gear + 1, x_of(0), y_of(0), x_of(g.top_speed), y_of(c_.redline), colour.rgb});
-      if (colour.dash) put(out_, " stroke-dasharray=\"@\"", {colour.dash});
+          {g.gear + 1, x_of(0), y_of(0), x_of(g.top_speed), y_of(c_.redline), color.rgb});
+      if (color.dash) put(out_, " stroke-dasharray=\"@\"", {color.dash});
       out_ += "/>\n";
     }
     out_ += "</g>\n<g font-weight=\"bold\">\n";
@@ -191,7 +191,7 @@ class Writer {
       const std::string label = std::to_string(g.gear + 1);
       const double x = std::max(x_of(g.top_speed) + 5, free_from);
       put(out_, "<text id=\"gear-@-label\" x=\"@\" y=\"@\" fill=\"@\">@</text>\n",
-          {label, x, f.top + 14, gear_colour(g.gear).rgb, label});
+          {label, x, f.top + 14, gear_color(g.gear).rgb, label});
       free_from = x + 8.0 * static_cast<double>(label.size()) + 3;
     }
     out_ += "</g>\n";
@@ -206,7 +206,7 @@ class Writer {
       put(out_,
           "<line id=\"shift-@\" class=\"shift\" x1=\"@\" y1=\"@\" x2=\"@\" y2=\"@\" "
           "stroke=\"@\"/>\n",
-          {u.from + 1, x, y_of(u.rpm_before), x, y_of(u.rpm_after), gear_colour(u.from + 1).rgb});
+          {u.from + 1, x, y_of(u.rpm_before), x, y_of(u.rpm_after), gear_color(u.from + 1).rgb});
     }
     out_ += "</g>\n";
   }
@@ -245,10 +245,10 @@ class Writer {
     put(out_, "<text x=\"@\" y=\"@\" font-weight=\"bold\">gear  ratio</text>\n", {x, y});
     for (const GearLine& g : c_.gears) {
       y += 16;
-      const GearColour colour = gear_colour(g.gear);
+      const GearColor color = gear_color(g.gear);
       put(out_, "<line x1=\"@\" y1=\"@\" x2=\"@\" y2=\"@\" stroke=\"@\" stroke-width=\"2.5\"",
-          {x, y - 4, x + 20, y - 4, colour.rgb});
-      if (colour.dash) put(out_, " stroke-dasharray=\"@\"", {colour.dash});
+          {x, y - 4, x + 20, y - 4, color.rgb});
+      if (color.dash) put(out_, " stroke-dasharray=\"@\"", {color.dash});
       put(out_, "/>\n<text x=\"@\" y=\"@\">@</text>\n<text x=\"@\" y=\"@\">@</text>\n",
           {x + 26, y, g.gear + 1, x + 48, y, g.ratio_text});
     }

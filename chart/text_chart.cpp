@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "chart/gear_colours.h"
+#include "chart/gear_colors.h"
 
 namespace vx::chart {
 namespace {
@@ -50,14 +50,14 @@ class Canvas {
     dots_high_ = kPlotRows * per_row_;
   }
 
-  std::string draw(bool colour) {
+  std::string draw(bool color) {
     band();
     for (const GearLine& g : chart_.gears) gear(g);
     for (const drivetrain::Upshift& s : chart_.shifts) shift(s);
     axes();
     end_labels();
     legend();
-    return write(colour);
+    return write(color);
   }
 
  private:
@@ -112,7 +112,7 @@ class Canvas {
   // A straight line from the origin to the gear's end at the redline, a dot
   // for each step along the longer way.
   void gear(const GearLine& g) {
-    const int sgr = gear_colour(g.gear).sgr;
+    const int sgr = gear_color(g.gear).sgr;
     const double end_x = x_of(g.top_speed);
     const double top_y = dots_high_ - 1;
     // In ASCII one character shows the line's slope (cells are about twice
@@ -135,7 +135,7 @@ class Canvas {
   void shift(const drivetrain::Upshift& s) {
     const long x = std::lround(x_of(s.road_speed));
     const long from = std::lround(y_of(s.rpm_after)), to = std::lround(y_of(s.rpm_before));
-    const int sgr = gear_colour(s.from + 1).sgr;
+    const int sgr = gear_color(s.from + 1).sgr;
     for (long y = std::min(from, to); y <= std::max(from, to); ++y) dot(x, y, sgr, ':');
   }
 
@@ -198,7 +198,7 @@ class Canvas {
       };
       while (col + len <= kTextColumns && taken(col)) ++col;
       if (col + len > kTextColumns) continue;
-      put(kPlotTop, col, text, gear_colour(g.gear).sgr);
+      put(kPlotTop, col, text, gear_color(g.gear).sgr);
       for (int i = 0; i < len; ++i) {
         at(kPlotTop, col + i).label = true;
         at(kPlotTop, col + i).dots = 0;
@@ -215,7 +215,7 @@ class Canvas {
     };
     std::vector<Item> items{{"gears", 0}};
     for (const GearLine& g : chart_.gears) {
-      items.push_back({std::to_string(g.gear + 1) + ":" + g.ratio_text, gear_colour(g.gear).sgr});
+      items.push_back({std::to_string(g.gear + 1) + ":" + g.ratio_text, gear_color(g.gear).sgr});
     }
     const Setup& s = chart_.setup;
     if (!chart_.shifts.empty()) {
@@ -260,7 +260,7 @@ class Canvas {
     }
   }
 
-  std::string write(bool colour) {
+  std::string write(bool color) {
     std::string out;
     for (auto& row : cells_) {
       int end = kTextColumns;
@@ -269,13 +269,13 @@ class Canvas {
       for (int col = 0; col < end; ++col) {
         const Cell& c = row[col];
         const int sgr = c.ch == ' ' ? shown : c.sgr;
-        if (colour && sgr != shown) {
+        if (color && sgr != shown) {
           out += "\x1b[" + std::to_string(sgr) + "m";
           shown = sgr;
         }
         utf8(out, c.ch);
       }
-      if (colour && shown != 0) out += "\x1b[0m";
+      if (color && shown != 0) out += "\x1b[0m";
       out += '\n';
     }
     return out;
@@ -293,7 +293,7 @@ class Canvas {
 }  // namespace
 
 std::string text_chart(const Chart& chart, const TextOptions& options) {
-  return Canvas(chart, options).draw(options.colour);
+  return Canvas(chart, options).draw(options.color);
 }
 
 }  // namespace vx::chart

@@ -13,8 +13,8 @@
 namespace vx::chart {
 
 struct TextOptions {
-  bool ascii = false;   // plain ASCII instead of braille and box lines
-  bool colour = false;  // SGR colour codes
+  bool ascii = false;  // plain ASCII instead of braille and box lines
+  bool color = false;  // SGR colour codes
 };
 
 inline constexpr int kTextColumns = 80;

@@ -106,9 +106,9 @@ void run_chart(const Invocation& args, Streams& streams) {
 
   const bool svg = args.has(Opt::SVG) || (to_file && !text_asked && ends_in_svg(path));
   const StandardOutput& so = streams.standard_output;
-  const bool colour = !svg && !to_file && so.colour_terminal && !so.no_color;
+  const bool color = !svg && !to_file && so.color_terminal && !so.no_color;
   const std::string out =
-      svg ? chart::svg_chart(chart) : chart::text_chart(chart, {args.has(Opt::ASCII), colour});
+      svg ? chart::svg_chart(chart) : chart::text_chart(chart, {args.has(Opt::ASCII), color});
 
   if (to_file) {
     const std::string error = write_whole_file(path, out);

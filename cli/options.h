@@ -80,7 +80,7 @@ struct Invocation;
 // is a terminal that shows colour, and whether the user asked for none
 // (NO_COLOR set and not empty).
 struct StandardOutput {
-  bool colour_terminal = false;
+  bool color_terminal = false;
   bool no_color = false;
 };
 

@@ -22,7 +22,7 @@ namespace {
 using vx::Cell;
 using vx::Screen;
 
-void check_cursor_and_colours(const Screen& s) {
+void check_cursor_and_colors(const Screen& s) {
   VX_FUZZ_CHECK(s.row >= 1 && s.row <= vx::kScrollRows, "cursor row %d", s.row);
   VX_FUZZ_CHECK(s.col >= 1 && s.col <= vx::kCols + 1, "cursor column %d", s.col);
   VX_FUZZ_CHECK(s.fg <= 31 && s.bg <= 15, "colours %d on %d", s.fg, s.bg);
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++bells;
         break;
     }
-    check_cursor_and_colours(s);
+    check_cursor_and_colors(s);
     if (cleared) {
       std::copy_n(&s.at(vx::kRows, 1), vx::kCols, last_row);
     } else {

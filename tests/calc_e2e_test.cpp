@@ -182,8 +182,8 @@ TEST(CalculatorStart, KeysTypedBeforeTheProgramStartsAreOrdinaryKeys) {
 
 // Every cell blank in the terminal's default colours: what a terminal
 // without an alternate screen must be left with.
-::testing::AssertionResult blank_in_default_colours(const PtySession& s,
-                                                    std::string_view first_row = "") {
+::testing::AssertionResult blank_in_default_colors(const PtySession& s,
+                                                   std::string_view first_row = "") {
   for (int r = 1; r <= s.screen().rows(); ++r) {
     for (int c = 1; c <= s.screen().cols(); ++c) {
       TermCell cell = s.cell(r, c);
@@ -201,7 +201,7 @@ TEST(CalculatorStart, KeysTypedBeforeTheProgramStartsAreOrdinaryKeys) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(CalculatorEnd, WithoutAnAlternateScreenTheTerminalIsLeftBlankInItsDefaultColours) {
+TEST(CalculatorEnd, WithoutAnAlternateScreenTheTerminalIsLeftBlankInItsDefaultColors) {
   // A window larger than the screen too, whose margin the program paints.
   for (auto [rows, cols] : {std::pair{25, 80}, {30, 100}}) {
     SCOPED_TRACE(::testing::Message() << cols << "x" << rows);
@@ -211,7 +211,7 @@ TEST(CalculatorEnd, WithoutAnAlternateScreenTheTerminalIsLeftBlankInItsDefaultCo
     ASSERT_TRUE(s.wait_for_text("VELTRANOX")) << s.screen_text();
     ASSERT_TRUE(s.settle());
     end_normally(s);
-    EXPECT_TRUE(blank_in_default_colours(s));
+    EXPECT_TRUE(blank_in_default_colors(s));
   }
   // Where the cursor ends is left out here: libvterm without an alternate
   // screen still restores, at the end, the cursor saved at the start. GNU
@@ -250,7 +250,7 @@ TEST(CalculatorEnd, InGnuScreenWithoutAltscreenThePromptStartsTopLeftOnABlankScr
   ASSERT_TRUE(s.wait_until([](const PtySession& p) { return p.row_text(1).starts_with("$ "); }))
       << s.screen_text();
   ASSERT_TRUE(s.settle());
-  EXPECT_TRUE(blank_in_default_colours(s, "$ "));
+  EXPECT_TRUE(blank_in_default_colors(s, "$ "));
   EXPECT_EQ(s.screen().cursor(), std::make_pair(1, 3));
   // Enter ends the shell, the window and screen with it.
   ASSERT_TRUE(s.send("\r"));

@@ -11,7 +11,7 @@
 #include "backends/vt/key_decoder.h"
 #include "calc/flow.h"
 #include "console/console.h"
-#include "tests/shown_colours.h"
+#include "tests/shown_colors.h"
 #include "tests/support/scripted_platform.h"
 
 namespace vx::test {
@@ -30,7 +30,7 @@ struct termios fresh_termios() {
 bool in_field(const PtySession& s, int row) {
   for (int col = 55; col <= 63; ++col) {
     TermCell c = s.cell(row, col);
-    if (c.blink && c.bg == shown_background(kSessionColours, 4)) return true;
+    if (c.blink && c.bg == shown_background(kSessionColors, 4)) return true;
   }
   return false;
 }

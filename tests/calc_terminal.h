@@ -19,7 +19,7 @@
 namespace vx::test {
 
 // The colours the program draws with under the sessions' TERM=xterm-256color.
-inline constexpr ColourForm kSessionColours = ColourForm::CUBE256;
+inline constexpr ColorForm kSessionColors = ColorForm::CUBE256;
 
 // Function keys as xterm sends them.
 inline constexpr std::string_view kF1Bytes = "\x1bOP";

@@ -16,8 +16,8 @@ if(NOT WIN32)
                    $<TARGET_FILE:chart_sample> $<TARGET_FILE:veltranox> ${vx_emulator})
   set_tests_properties(chart_files PROPERTIES SKIP_RETURN_CODE 77)
   # The real program on a pseudo-terminal: an end-to-end test.
-  add_test(NAME chart_colour_terminal
+  add_test(NAME chart_color_terminal
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/chart/terminal_test.sh
                    $<TARGET_FILE:veltranox> ${vx_emulator})
-  set_tests_properties(chart_colour_terminal PROPERTIES SKIP_RETURN_CODE 77 LABELS e2e)
+  set_tests_properties(chart_color_terminal PROPERTIES SKIP_RETURN_CODE 77 LABELS e2e)
 endif()

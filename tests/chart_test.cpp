@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/gear_colours.h"
+#include "chart/gear_colors.h"
 #include "chart/svg_chart.h"
 #include "chart/text_chart.h"
 #include "drivetrain/gearing.h"
@@ -239,7 +239,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::string without_colour(const std::string& text) {
+std::string without_color(const std::string& text) {
   return std::regex_replace(text, std::regex("\x1b\\[[0-9]+m"), "");
 }
 
@@ -271,7 +271,7 @@ TEST(TextChart, EachSampleIsItsGoldenFile) {
   }
 }
 
-TEST(TextChart, FitsIn80By24InEveryFormAndTheColourIsOnlyAdded) {
+TEST(TextChart, FitsIn80By24InEveryFormAndTheColorIsOnlyAdded) {
   for (const auto& [name, make] : samples::by_name()) {
     const Chart chart = make_chart(make());
     for (const TextOptions options : {TextOptions{false, false}, TextOptions{true, false}}) {
@@ -287,9 +287,9 @@ TEST(TextChart, FitsIn80By24InEveryFormAndTheColourIsOnlyAdded) {
         }
       }
       EXPECT_EQ(text.find('\x1b'), std::string::npos) << "no colour unless asked for";
-      TextOptions coloured = options;
-      coloured.colour = true;
-      EXPECT_EQ(without_colour(text_chart(chart, coloured)), text);
+      TextOptions colored = options;
+      colored.color = true;
+      EXPECT_EQ(without_color(text_chart(chart, colored)), text);
     }
   }
 }
@@ -315,14 +315,14 @@ std::vector<std::pair<std::string, int>> numbers_in(const std::string& line) {
   return runs;
 }
 
-TEST(TextChart, EachGearsNumberAndLineAreInItsOwnColour) {
+TEST(TextChart, EachGearsNumberAndLineAreInItsOwnColor) {
   const Chart chart = make_chart(samples::ten_speed());
   const std::vector<std::string> lines = lines_of(text_chart(chart, {false, true}));
   // Row 2 is the redline, where each line ends beside its number; the
   // legend gives each number its ratio.
   const auto at_top = numbers_in(lines[2]);
   for (std::size_t g = 0; g < chart.gears.size(); ++g) {
-    const int sgr = gear_colour(g).sgr;
+    const int sgr = gear_color(g).sgr;
     const std::string number = std::to_string(g + 1);
     EXPECT_NE(std::find(at_top.begin(), at_top.end(), std::make_pair(number, sgr)), at_top.end())
         << "gear " << number << " at the top of its line";
@@ -453,7 +453,7 @@ TEST(SvgChart, LinesStepsAndBandStandWhereTheAxesAndTheSolverPutThem) {
       EXPECT_NEAR(rpm(y0), 0, rpm_slack);
       EXPECT_NEAR(mph(x1), mph_at(setup, reductions[g], chart.redline), mph_slack) << g + 1;
       EXPECT_NEAR(rpm(y1), chart.redline, rpm_slack) << g + 1;
-      EXPECT_EQ(lines[g].at("stroke"), gear_colour(g).rgb);
+      EXPECT_EQ(lines[g].at("stroke"), gear_color(g).rgb);
     }
 
     const auto steps = elements(svg, "line", "class=\"shift\"");

@@ -65,7 +65,7 @@ TEST(CommandLineChart, WhatItCannotUseIsRefused) {
   }
 }
 
-TEST(CommandLineChart, EachFormIsTheChartCodesDrawingInColourOnlyOnAColourTerminal) {
+TEST(CommandLineChart, EachFormIsTheChartCodesDrawingInColorOnlyOnAColorTerminal) {
   const StandardOutput pipe{}, terminal{true, false}, no_color{true, true};
   struct Case {
     std::string more;
@@ -81,7 +81,7 @@ TEST(CommandLineChart, EachFormIsTheChartCodesDrawingInColourOnlyOnAColourTermin
   for (const Case& c : cases) {
     const CliRun r = run_cli(words(kFiveSpeed + c.more), StreamNewlines::AS_WRITTEN, c.out);
     EXPECT_EQ(r.status, 0) << c.more << r.err;
-    EXPECT_EQ(r.out, c.want) << c.more << (c.out.colour_terminal ? " on a terminal" : "");
+    EXPECT_EQ(r.out, c.want) << c.more << (c.out.color_terminal ? " on a terminal" : "");
   }
   EXPECT_NE(drawn({false, true}), drawn({false, false})) << "the colour is there to be left out";
 }
@@ -110,7 +110,7 @@ class ChartFile : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(ChartFile, TheFormFollowsTheFlagsOrTheNameAndNeverHasColour) {
+TEST_F(ChartFile, TheFormFollowsTheFlagsOrTheNameAndNeverHasColor) {
   const std::pair<std::string, std::string> cases[][2] = {
       {{"chart.svg", ""}, {drawn_svg(), ""}},
       {{"chart.SVG", ""}, {drawn_svg(), ""}},

@@ -176,7 +176,7 @@ TEST(CommandLineDecimalComma, ATwoNumberListThatCouldBeADecimalCommaIsRefused) {
   }
 }
 
-TEST(CommandLineInput, RatiosAndTyresInEachFormGiveTheirExactValueRoundedOnce) {
+TEST(CommandLineInput, RatiosAndTiresInEachFormGiveTheirExactValueRoundedOnce) {
   // The CSV column of the value, read back.
   const auto value = [](const std::string& option, const std::string& text, std::size_t column) {
     const std::vector<std::string> args =
@@ -215,7 +215,7 @@ TEST(CommandLineInput, RatiosAndTyresInEachFormGiveTheirExactValueRoundedOnce) {
   }
 }
 
-TEST(CommandLineInput, WhatIsNoRatioOrTyreIsRefused) {
+TEST(CommandLineInput, WhatIsNoRatioOrTireIsRefused) {
   struct Case {
     std::vector<std::string> args;
     const char* message;
@@ -307,7 +307,7 @@ TEST(CommandLineOutput, EachFormEndsItsLinesAndNamesItsColumnsAsAsked) {
             "3.73,1343,30,28,1\n3.73,1791,40,28,1\n");
 }
 
-TEST(CommandLineOutput, ATyreGivenAsASizeKeepsItBesideTheInches) {
+TEST(CommandLineOutput, ATireGivenAsASizeKeepsItBesideTheInches) {
   const CliRun r = run_cli("--axle 3.73 --mph 60 --tire 285/75R16,33x12.50R15,889mm");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,

@@ -138,7 +138,7 @@ inline ::testing::AssertionResult screen_is(const Screen& s, const std::string& 
 // One character per cell naming its colours, for colour pictures of a screen:
 // '.' 11 on 1, 'C' 23 on 12 (the field cursor), 'R' 12 on 1, ' ' 7 on 0,
 // '?' anything else.
-inline std::string colour_picture(const Screen& s, int first = 1, int last = kRows) {
+inline std::string color_picture(const Screen& s, int first = 1, int last = kRows) {
   std::string out;
   for (int r = first; r <= last; ++r) {
     for (int c = 1; c <= kCols; ++c) {
@@ -156,8 +156,8 @@ inline std::string colour_picture(const Screen& s, int first = 1, int last = kRo
 }
 
 // Whether the screen's colours are those of a colour picture.
-inline ::testing::AssertionResult colours_are(const Screen& s, const std::string& want) {
-  return same_picture(colour_picture(s), want);
+inline ::testing::AssertionResult colors_are(const Screen& s, const std::string& want) {
+  return same_picture(color_picture(s), want);
 }
 
 }  // namespace vx::test

@@ -73,7 +73,7 @@ TEST(ShellOutput, EndsByItsLimitWhateverTheCommandDoes) {
   }
 }
 
-TEST(PtySession, ColouredOutputReachesTheScreenAndInputTheProgram) {
+TEST(PtySession, ColoredOutputReachesTheScreenAndInputTheProgram) {
   PtySession s({"/bin/sh", "-c",
                 "printf '\\033[31;44mHello\\033[0m world\\n\\033[3;5H\\033[97mbright'; "
                 "read line; printf '\\033[5;1Hgot:%s' \"$line\"; read line"});

@@ -49,7 +49,7 @@ TEST_F(MainScreen, FirstDrawWaitsInTheAxleFieldOnZero) {
 )");
   EXPECT_TRUE(screen_is(s, glyphs));
   // The cursor cell on the field's leading blank, row 10, column 55.
-  const std::string colours = picture(R"(
+  const std::string colors = picture(R"(
 |................................................................................|
 |................................................................................|
 |................................................................................|
@@ -76,7 +76,7 @@ TEST_F(MainScreen, FirstDrawWaitsInTheAxleFieldOnZero) {
 |................................................................................|
 |................................................................................|
 )");
-  EXPECT_TRUE(colours_are(s, colours));
+  EXPECT_TRUE(colors_are(s, colors));
 }
 
 TEST_F(MainScreen, FullPassShowsEveryEchoAndTheResult) {
@@ -113,7 +113,7 @@ TEST_F(MainScreen, FullPassShowsEveryEchoAndTheResult) {
 )");
   EXPECT_TRUE(screen_is(s, glyphs));
   // The last field's cursor cell is written over: every cell 11 on 1.
-  const std::string colours = picture(R"(
+  const std::string colors = picture(R"(
 |................................................................................|
 |................................................................................|
 |................................................................................|
@@ -140,7 +140,7 @@ TEST_F(MainScreen, FullPassShowsEveryEchoAndTheResult) {
 |................................................................................|
 |................................................................................|
 )");
-  EXPECT_TRUE(colours_are(s, colours));
+  EXPECT_TRUE(colors_are(s, colors));
 }
 
 TEST_F(MainScreen, FourValuesMessageStandsUnderTheEchoesInLightRed) {
@@ -177,7 +177,7 @@ TEST_F(MainScreen, FourValuesMessageStandsUnderTheEchoesInLightRed) {
 )");
   EXPECT_TRUE(screen_is(s, glyphs));
   // The message with its leading and trailing blanks, columns 2 to 55.
-  const std::string colours = picture(R"(
+  const std::string colors = picture(R"(
 |................................................................................|
 |................................................................................|
 |................................................................................|
@@ -204,7 +204,7 @@ TEST_F(MainScreen, FourValuesMessageStandsUnderTheEchoesInLightRed) {
 |................................................................................|
 |................................................................................|
 )");
-  EXPECT_TRUE(colours_are(s, colours));
+  EXPECT_TRUE(colors_are(s, colors));
 }
 
 TEST_F(MainScreen, PromptsAppearOneAtATime) {

@@ -65,7 +65,7 @@ bool same_as_model(const PtySession& s, const Screen& model) {
 // The bytes the program wrote: the renderer's sequences and its terminal
 // setup, nothing typed reaching the terminal as a control.
 ::testing::AssertionResult only_allowed_controls(std::string_view out) {
-  return only_allowed_output(out, {.erase_in_colour = true, .terminal_setup = true});
+  return only_allowed_output(out, {.erase_in_color = true, .terminal_setup = true});
 }
 
 long vm_hwm_kib(pid_t pid) {

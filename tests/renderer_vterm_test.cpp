@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "backends/posix/terminal_profile.h"
-#include "backends/vt/colour_codes.h"
+#include "backends/vt/color_codes.h"
 #include "backends/vt/renderer.h"
 #include "console/cp437.h"
 #include "console/screen.h"
@@ -25,7 +25,7 @@
 #include "tests/harness/output_allowlist.h"
 #include "tests/harness/screen_match.h"
 #include "tests/harness/shell_command.h"
-#include "tests/shown_colours.h"
+#include "tests/shown_colors.h"
 
 namespace vx {
 namespace {
@@ -35,14 +35,12 @@ using test::TermCell;
 using test::TermColor;
 
 using test::shown_background;
-using test::shown_colour;
+using test::shown_color;
 
-constexpr ColourForm kForms[] = {ColourForm::ANSI16, ColourForm::CUBE256, ColourForm::DIRECT};
+constexpr ColorForm kForms[] = {ColorForm::ANSI16, ColorForm::CUBE256, ColorForm::DIRECT};
 
-const char* form_name(ColourForm f) {
-  return f == ColourForm::ANSI16    ? "16 colours"
-         : f == ColourForm::CUBE256 ? "256 colours"
-                                    : "24-bit";
+const char* form_name(ColorForm f) {
+  return f == ColorForm::ANSI16 ? "16 colours" : f == ColorForm::CUBE256 ? "256 colours" : "24-bit";
 }
 
 // A renderer and the emulated terminal it draws on. Like the backend, the
@@ -50,7 +48,7 @@ const char* form_name(ColourForm f) {
 // current background, so erasing in colour is on unless asked otherwise.
 struct Rig {
   Rig(int rows, int cols, bool autowrap = false, TerminalTraits traits = {})
-      : emu(rows, cols), renderer(traits), form(traits.colours) {
+      : emu(rows, cols), renderer(traits), form(traits.colors) {
     if (!autowrap) emu.feed("\x1b[?7l");
     renderer.resize(rows, cols);
   }
@@ -66,24 +64,24 @@ struct Rig {
   }
   Emulator emu;
   Renderer renderer;
-  ColourForm form;
+  ColorForm form;
 };
 
-TerminalTraits traits(bool erase_in_colour, ColourForm form = ColourForm::ANSI16) {
+TerminalTraits traits(bool erase_in_color, ColorForm form = ColorForm::ANSI16) {
   TerminalTraits t;
-  t.erase_in_colour = erase_in_colour;
-  t.colours = form;
+  t.erase_in_color = erase_in_color;
+  t.colors = form;
   return t;
 }
 
 ::testing::AssertionResult shows(const Emulator& emu, const Screen& s,
-                                 ColourForm form = ColourForm::ANSI16) {
-  return test::shows_screen(emu, s, {.colours = form});
+                                 ColorForm form = ColorForm::ANSI16) {
+  return test::shows_screen(emu, s, {.colors = form});
 }
 
-::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_colour = true,
-                                        ColourForm form = ColourForm::ANSI16) {
-  return test::only_allowed_output(out, {.erase_in_colour = erase_in_colour, .colours = form});
+::testing::AssertionResult only_allowed(std::string_view out, bool erase_in_color = true,
+                                        ColorForm form = ColorForm::ANSI16) {
+  return test::only_allowed_output(out, {.erase_in_color = erase_in_color, .colors = form});
 }
 
 bool same_pen(const TermCell& a, const TermCell& b) {
@@ -189,12 +187,12 @@ class Scribbler {
 struct Geometry {
   int rows, cols;
   bool autowrap;
-  bool erase_in_colour = true;
-  ColourForm form = ColourForm::ANSI16;
+  bool erase_in_color = true;
+  ColorForm form = ColorForm::ANSI16;
 };
 
 // Where erasing in colour is off, every ED is in the default colours.
-::testing::AssertionResult clears_only_in_default_colours(std::string_view out) {
+::testing::AssertionResult clears_only_in_default_colors(std::string_view out) {
   for (size_t i = 0; (i = out.find("\x1b[2J", i)) != std::string_view::npos; ++i) {
     if (i < 3 || out.substr(i - 3, 3) != "\x1b[m") {
       return ::testing::AssertionFailure() << "ED 2 at byte " << i << " after a colour";
@@ -209,7 +207,7 @@ TEST_P(RendererRandom, EveryFrameMatchesTheModel) {
   const Geometry g = GetParam();
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     Scribbler pen(seed * 7919 + g.rows * 1000 + g.cols);
-    Rig rig(g.rows, g.cols, g.autowrap, traits(g.erase_in_colour, g.form));
+    Rig rig(g.rows, g.cols, g.autowrap, traits(g.erase_in_color, g.form));
     bool after_clear = false;
     Screen s;
     // Noise, or the program's kind of screen: mostly blanks in one colour.
@@ -231,9 +229,9 @@ TEST_P(RendererRandom, EveryFrameMatchesTheModel) {
       }
       std::string out;
       rig.renderer.draw(s, out);
-      ASSERT_TRUE(only_allowed(out, g.erase_in_colour, g.form));
-      if (!g.erase_in_colour) {
-        ASSERT_TRUE(clears_only_in_default_colours(out));
+      ASSERT_TRUE(only_allowed(out, g.erase_in_color, g.form));
+      if (!g.erase_in_color) {
+        ASSERT_TRUE(clears_only_in_default_colors(out));
       }
       ASSERT_TRUE(feed_without_waste(rig.emu, out, after_clear));
       ASSERT_TRUE(shows(rig.emu, s, g.form));
@@ -247,20 +245,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RendererRandom,
                                            Geometry{30, 100, false}, Geometry{27, 81, false},
                                            Geometry{50, 132, false}, Geometry{25, 80, false, false},
                                            Geometry{30, 100, true, false},
-                                           Geometry{25, 80, false, true, ColourForm::CUBE256},
-                                           Geometry{30, 100, true, true, ColourForm::DIRECT},
-                                           Geometry{25, 80, false, false, ColourForm::DIRECT}),
+                                           Geometry{25, 80, false, true, ColorForm::CUBE256},
+                                           Geometry{30, 100, true, true, ColorForm::DIRECT},
+                                           Geometry{25, 80, false, false, ColorForm::DIRECT}),
                          [](const ::testing::TestParamInfo<Geometry>& p) {
-                           const char* form = p.param.form == ColourForm::CUBE256  ? "_256"
-                                              : p.param.form == ColourForm::DIRECT ? "_direct"
-                                                                                   : "";
+                           const char* form = p.param.form == ColorForm::CUBE256  ? "_256"
+                                              : p.param.form == ColorForm::DIRECT ? "_direct"
+                                                                                  : "";
                            return std::to_string(p.param.cols) + "x" +
                                   std::to_string(p.param.rows) +
                                   (p.param.autowrap ? "_autowrap" : "") +
-                                  (p.param.erase_in_colour ? "" : "_no_erase") + form;
+                                  (p.param.erase_in_color ? "" : "_no_erase") + form;
                          });
 
-bool all_default_colours(const Emulator& emu) {
+bool all_default_colors(const Emulator& emu) {
   for (int r = 1; r <= emu.rows(); ++r)
     for (int c = 1; c <= emu.cols(); ++c) {
       TermCell cell = emu.cell(r, c);
@@ -294,7 +292,7 @@ TEST(RendererResize, TooSmallShowsANoticeAndTheScreenComesBack) {
       want.resize(static_cast<size_t>(small.cols), ' ');
       EXPECT_EQ(rig.emu.row_text(r), want) << "row " << r;
     }
-    EXPECT_TRUE(all_default_colours(rig.emu));
+    EXPECT_TRUE(all_default_colors(rig.emu));
 
     // While too small, changes to the screen send nothing.
     pen.change(s);
@@ -409,7 +407,7 @@ TEST(RendererEconomy, UnchangedOrLookAlikeScreenSendsNothing) {
 
 // The longest SGR the renderer can send in a colour form: a reset, blink
 // and both colours.
-size_t longest_sgr(ColourForm form) {
+size_t longest_sgr(ColorForm form) {
   size_t fg = 0, bg = 0;
   for (int c = 0; c < 16; ++c) fg = std::max(fg, foreground_parameter(form, c).size());
   for (int c = 0; c < 8; ++c) bg = std::max(bg, background_parameter(form, c).size());
@@ -427,7 +425,7 @@ TEST(RendererEconomy, OneChangedCellCostsAFewBytes) {
       {"colours", 1, 1, {'A', 14, 4}},          {"blinking on red", 25, 80, {219, 23, 12}},
       {"bright on grey", 20, 79, {'z', 15, 7}},
   };
-  for (ColourForm form : kForms) {
+  for (ColorForm form : kForms) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << form_name(form));
       Rig rig(50, 132, false, traits(true, form));
@@ -442,11 +440,11 @@ TEST(RendererEconomy, OneChangedCellCostsAFewBytes) {
       EXPECT_TRUE(shows(rig.emu, s, form));
     }
   }
-  EXPECT_EQ(9 + longest_sgr(ColourForm::ANSI16) + 3, 23u);
+  EXPECT_EQ(9 + longest_sgr(ColorForm::ANSI16) + 3, 23u);
 }
 
-TEST(RendererEconomy, ChangedRunsMoveOnceAndSetColoursOnce) {
-  for (ColourForm form : kForms) {
+TEST(RendererEconomy, ChangedRunsMoveOnceAndSetColorsOnce) {
+  for (ColorForm form : kForms) {
     SCOPED_TRACE(form_name(form));
     Rig rig(25, 80, false, traits(true, form));
     Screen s = calm_screen();
@@ -462,11 +460,11 @@ TEST(RendererEconomy, ChangedRunsMoveOnceAndSetColoursOnce) {
   }
 }
 
-TEST(RendererEconomy, OnlyTheColoursThatChangeAreSent) {
+TEST(RendererEconomy, OnlyTheColorsThatChangeAreSent) {
   // The field's cursor cell (blinking grey on red) after a cell in the
   // screen's colours: blink, foreground and background all change; then a
   // cell that differs only in its background.
-  for (ColourForm form : kForms) {
+  for (ColorForm form : kForms) {
     SCOPED_TRACE(form_name(form));
     Rig rig(25, 80, false, traits(true, form));
     Screen s = calm_screen();
@@ -486,7 +484,7 @@ TEST(RendererEconomy, OnlyTheColoursThatChangeAreSent) {
 // inherit. Each case is a row of cells drawn over the calm screen, in one
 // frame, then changed again in a second frame that starts from the pen the
 // first left.
-TEST(RendererPen, ShortenedSgrsLeaveNoWrongColourOrBlink) {
+TEST(RendererPen, ShortenedSgrsLeaveNoWrongColorOrBlink) {
   struct Case {
     const char* name;
     std::vector<Cell> first, second;
@@ -514,7 +512,7 @@ TEST(RendererPen, ShortenedSgrsLeaveNoWrongColourOrBlink) {
        {{' ', 1, 3}, {' ', 2, 3}, {' ', 3, 3}, {'l', 3, 3}},
        {{' ', 9, 1}, {'m', 9, 1}}},
   };
-  for (ColourForm form : kForms) {
+  for (ColorForm form : kForms) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << form_name(form));
       Rig rig(25, 80, false, traits(true, form));
@@ -544,12 +542,12 @@ TEST(RendererPen, ShortenedSgrsLeaveNoWrongColourOrBlink) {
 // foreground, 7, the reset and background, a blank.
 TEST(RendererEconomy, LeftInAFieldSendsTheLeastThatShowsIt) {
   struct Case {
-    ColourForm form;
+    ColorForm form;
     const char* bytes;
   } cases[] = {
-      {ColourForm::ANSI16, "\b\b\x1b[37m7\x1b[;44m "},
-      {ColourForm::CUBE256, "\b\b\x1b[38;5;248m7\x1b[;48;5;19m "},
-      {ColourForm::DIRECT, "\b\b\x1b[38;2;170;170;170m7\x1b[;48;2;0;0;170m "},
+      {ColorForm::ANSI16, "\b\b\x1b[37m7\x1b[;44m "},
+      {ColorForm::CUBE256, "\b\b\x1b[38;5;248m7\x1b[;48;5;19m "},
+      {ColorForm::DIRECT, "\b\b\x1b[38;2;170;170;170m7\x1b[;48;2;0;0;170m "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(form_name(c.form));
@@ -575,19 +573,19 @@ TEST(RendererEconomy, LeftInAFieldSendsTheLeastThatShowsIt) {
 TEST(RendererMargin, AroundTheScreenIsBlack) {
   struct Case {
     int rows, cols;
-    bool erase_in_colour, autowrap;
+    bool erase_in_color, autowrap;
   } cases[] = {
       {30, 100, true, false},  {30, 100, false, true}, {24, 120, true, false},
       {24, 120, false, false}, {27, 81, true, true},   {50, 132, false, false},
       {30, 80, true, false},   {30, 80, false, false}, {50, 80, true, true},
       {50, 80, false, false},
   };
-  for (ColourForm form : kForms) {
+  for (ColorForm form : kForms) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << ", "
-                                        << (c.erase_in_colour ? "erasing in colour" : "no erasing")
+                                        << (c.erase_in_color ? "erasing in colour" : "no erasing")
                                         << ", " << form_name(form));
-      Rig rig(c.rows, c.cols, c.autowrap, traits(c.erase_in_colour, form));
+      Rig rig(c.rows, c.cols, c.autowrap, traits(c.erase_in_color, form));
       const TermColor black = shown_background(form, 0);
       auto margin_is_black = [&]() -> ::testing::AssertionResult {
         test::Placement p = test::placement_in(c.rows, c.cols);
@@ -607,7 +605,7 @@ TEST(RendererMargin, AroundTheScreenIsBlack) {
       Screen s = framed_screen();
       s.at(1, 1) = {' ', 7, 0};  // a screen cell as black as the margin
       std::string out = rig.frame(s);
-      EXPECT_TRUE(only_allowed(out, c.erase_in_colour, form));
+      EXPECT_TRUE(only_allowed(out, c.erase_in_color, form));
       EXPECT_TRUE(margin_is_black());
       EXPECT_TRUE(shows(rig.emu, s, form));
       // Someone else writes over the margin; the repaint puts it back.
@@ -627,7 +625,7 @@ TEST(RendererMargin, AroundTheScreenIsBlack) {
 }
 
 TEST(RendererEconomy, ShortGapIsRewrittenRatherThanSkipped) {
-  auto cost = [](std::initializer_list<int> cols, ColourForm form) {
+  auto cost = [](std::initializer_list<int> cols, ColorForm form) {
     Rig rig(25, 80, false, traits(true, form));
     Screen s = calm_screen();
     rig.frame(s);
@@ -637,7 +635,7 @@ TEST(RendererEconomy, ShortGapIsRewrittenRatherThanSkipped) {
     return out.size();
   };
   // Cells 10 and 12 changed, 11 not: resending 11 (1 byte) beats any move.
-  for (ColourForm form : kForms) {
+  for (ColorForm form : kForms) {
     EXPECT_EQ(cost({10, 12}, form), cost({10}, form) + 2) << form_name(form);
   }
 }
@@ -657,8 +655,8 @@ TEST(RendererEconomy, TerminalStateIsNotAssumedAfterInvalidate) {
 
 // Erasing: ECH and EL for runs of blanks, ED in the main colour for a repaint.
 
-TEST(RendererErase, ClearedTextIsErasedWhereErasingKeepsColour) {
-  for (ColourForm form : kForms) {
+TEST(RendererErase, ClearedTextIsErasedWhereErasingKeepsColor) {
+  for (ColorForm form : kForms) {
     for (bool erase : {true, false}) {
       SCOPED_TRACE(::testing::Message() << (erase ? "erasing in colour" : "no erasing in colour")
                                         << ", " << form_name(form));
@@ -718,7 +716,7 @@ int squared_distance(Rgb a, Rgb b) {
 // libvterm's own cube has levels in steps of 0x33 (its index 130, the nearest
 // to brown in xterm's, is #993300 there), so in that form the cell's index is
 // read from libvterm and its RGB taken from xterm's fixed colours.
-TEST(RendererColourForms, CellsShowTheClassicPalette) {
+TEST(RendererColorForms, CellsShowTheClassicPalette) {
   // Every foreground (blinking too) on every background.
   Screen s;
   for (auto& c : s.cells) c = {' ', 7, 0};
@@ -733,7 +731,7 @@ TEST(RendererColourForms, CellsShowTheClassicPalette) {
       {0x7f, 0x8c, 0x8d}, {0xc0, 0x39, 0x2b}, {0x1c, 0xdc, 0x9a}, {0xfd, 0xbc, 0x4b},
       {0x3d, 0xae, 0xe9}, {0x8e, 0x44, 0xad}, {0x16, 0xa0, 0x85}, {0xff, 0xff, 0xff}};
   constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (ColourForm form : kForms) {
+  for (ColorForm form : kForms) {
     for (bool themed : {false, true}) {
       SCOPED_TRACE(::testing::Message() << form_name(form) << (themed ? ", themed" : ""));
       Rig rig(25, 80, false, traits(true, form));
@@ -751,7 +749,7 @@ TEST(RendererColourForms, CellsShowTheClassicPalette) {
             Rgb want = kClassicPalette[pc];
             TermColor rgb = rig.emu.rgb_of(got, true);
             SCOPED_TRACE(::testing::Message() << "colour " << pc << " shown as " << got);
-            if (form == ColourForm::CUBE256) {
+            if (form == ColorForm::CUBE256) {
               ASSERT_EQ(got.kind, TermColor::Kind::INDEXED);
               ASSERT_GE(got.index, 16);
               Rgb xterm = xterm_256_value(got.index);
@@ -762,7 +760,7 @@ TEST(RendererColourForms, CellsShowTheClassicPalette) {
               EXPECT_LE(std::abs(xterm.r - want.r), 10);
               EXPECT_LE(std::abs(xterm.g - want.g), 10);
               EXPECT_LE(std::abs(xterm.b - want.b), 10);
-            } else if (form == ColourForm::DIRECT || !themed) {
+            } else if (form == ColorForm::DIRECT || !themed) {
               ASSERT_EQ(rgb, test::rgb_color(want));
             } else {
               ASSERT_EQ(rgb, test::rgb_color(theme[kAnsiOf[pc & 7] + (pc & 8)]));
@@ -792,9 +790,9 @@ TEST(RendererErase, FullRepaintOfAFramedScreenCostsLittleMoreThanItsGlyphs) {
       // Cleared in the default colours: the blanks are erased row by row.
       {30, 100, true, 25 * 16 + 20},
   };
-  for (ColourForm form : kForms) {
+  for (ColorForm form : kForms) {
     // Longer colour codes cost more in the few SGRs there are.
-    size_t extra = 2 * (longest_sgr(form) - longest_sgr(ColourForm::ANSI16));
+    size_t extra = 2 * (longest_sgr(form) - longest_sgr(ColorForm::ANSI16));
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << ", " << form_name(form));
       Rig rig(c.rows, c.cols, false, traits(c.erase, form));
@@ -806,7 +804,7 @@ TEST(RendererErase, FullRepaintOfAFramedScreenCostsLittleMoreThanItsGlyphs) {
   }
 }
 
-TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
+TEST(RendererErase, NoErasingInColorInsideGnuScreen) {
   struct Case {
     const char* term;
     const char* sty;
@@ -836,17 +834,17 @@ TEST(RendererErase, NoErasingInColourInsideGnuScreen) {
     std::string out;
     renderer.draw(s, out);
     emu.feed(out);
-    EXPECT_TRUE(only_allowed(out, c.erases, t.colours));
-    EXPECT_TRUE(clears_only_in_default_colours(out) != c.erases);
-    EXPECT_TRUE(shows(emu, s, t.colours));
+    EXPECT_TRUE(only_allowed(out, c.erases, t.colors));
+    EXPECT_TRUE(clears_only_in_default_colors(out) != c.erases);
+    EXPECT_TRUE(shows(emu, s, t.colors));
   }
 }
 
-TEST(TerminalProfile, ColourFormFromTheEnvironment) {
-  using C = ColourForm;
+TEST(TerminalProfile, ColorFormFromTheEnvironment) {
+  using C = ColorForm;
   struct Case {
     TerminalEnvironment env;  // TERM, TMUX, STY, COLORTERM
-    ColourForm form;
+    ColorForm form;
   };
   const char* tmux = "/tmp/tmux-0/default,4242,0";
   const char* sty = "4242.pts-1.host";
@@ -884,7 +882,7 @@ TEST(TerminalProfile, ColourFormFromTheEnvironment) {
       {{"screen-256color", "", "", ""}, C::CUBE256},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(traits_for(c.env).colours, c.form)
+    EXPECT_EQ(traits_for(c.env).colors, c.form)
         << "TERM=" << c.env.term << " TMUX=" << c.env.tmux << " STY=" << c.env.sty
         << " COLORTERM=" << c.env.colorterm;
   }
@@ -926,7 +924,7 @@ std::vector<int> tmux_row_backgrounds(std::string_view line, int& bg) {
   return bgs;
 }
 
-TEST(RendererInTmux, ErasedBlanksKeepTheirColour) {
+TEST(RendererInTmux, ErasedBlanksKeepTheirColor) {
   if (!test::on_path("tmux")) VX_SKIP_MISSING_TOOL() << "tmux is not installed";
   // A frame on blue, a line of text, then the text cleared again: the clear
   // goes out as ECH between the frame's sides.

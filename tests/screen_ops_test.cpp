@@ -11,7 +11,7 @@ namespace {
 
 using ScreenOps = ConsoleTest;
 
-TEST_F(ScreenOps, TextTakesTheCurrentColoursAndAdvancesTheCursor) {
+TEST_F(ScreenOps, TextTakesTheCurrentColorsAndAdvancesTheCursor) {
   con.set_color(11, 1);
   con.move_cursor(3, 10);
   con.put_text("AB");

@@ -13,7 +13,7 @@
 namespace vx {
 namespace {
 
-TEST(WindowsCells, AttributesAreThePcColours) {
+TEST(WindowsCells, AttributesAreThePcColors) {
   struct {
     uint8_t fg, bg;
     uint16_t attr;

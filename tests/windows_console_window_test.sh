@@ -87,10 +87,10 @@ else
 fi
 
 shot() { import -window "$win" "$work/$1.png" 2>/dev/null; }
-colours() { convert "$work/$1.png" -format %c histogram:info: 2>/dev/null; }
-top_colour() { colours "$1" | sort -rn | head -n 1 | grep -o '#[0-9A-F]\{6\}'; }
+colors() { convert "$work/$1.png" -format %c histogram:info: 2>/dev/null; }
+top_color() { colors "$1" | sort -rn | head -n 1 | grep -o '#[0-9A-F]\{6\}'; }
 shows_screen() {  # the screen's background all over, the title's colour in it
-  shot "$1" && [ "$(top_colour "$1")" = "$blue" ] && colours "$1" | grep -q "$cyan"
+  shot "$1" && [ "$(top_color "$1")" = "$blue" ] && colors "$1" | grep -q "$cyan"
 }
 same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
 
@@ -110,7 +110,7 @@ shot wheel
 same wheel help || fail "the wheel moved the screen"
 
 xdotool windowsize "$win" 400 250
-notice() { shot small && [ "$(top_colour small)" != "$blue" ]; }
+notice() { shot small && [ "$(top_color small)" != "$blue" ]; }
 until_ok 10 "the screen stayed in a window too small for it" notice
 xdotool windowsize "$win" ${geometry%x*} ${geometry#*x}
 back() { shot grown && same grown help; }

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "backends/vt/colour_codes.h"
+#include "backends/vt/color_codes.h"
 #include "console/cp437.h"
 #include "console/palette.h"
 #include "tests/calc_terminal.h"
@@ -177,8 +177,8 @@ std::string hex(Rgb c) {
 // What xterm paints for text colour c in the colour form the program uses
 // there: the classic value itself, or the colour of xterm's fixed palette
 // entry that the program picks.
-Rgb painted(ColourForm form, int c) {
-  if (form == ColourForm::DIRECT) return kClassicPalette[c];
+Rgb painted(ColorForm form, int c) {
+  if (form == ColorForm::DIRECT) return kClassicPalette[c];
   return fixed_256_value(nearest_fixed_256(kClassicPalette[c]));
 }
 
@@ -220,7 +220,7 @@ CellLook look(const Image& img, int row, int col, int cw, int ch) {
 
 // Every cell of the 80x25 screenshot against the model; "" when they agree.
 // A blinking glyph may be in its off phase, so only its background counts.
-std::string differences(const Image& img, const Screen& model, ColourForm form) {
+std::string differences(const Image& img, const Screen& model, ColorForm form) {
   if (img.width % kCols != 0 || img.height % kRows != 0) {
     return "window of " + std::to_string(img.width) + "x" + std::to_string(img.height) +
            " pixels is not 80x25 whole cells";
@@ -276,7 +276,7 @@ class XtermSession {
   }
   // Screenshots until the window shows the model; the differences of the
   // last one otherwise.
-  std::string await(const Screen& model, ColourForm form,
+  std::string await(const Screen& model, ColorForm form,
                     milliseconds timeout = milliseconds(8000)) const {
     auto deadline = Clock::now() + timeout;
     std::string last = "no screenshot";
@@ -323,7 +323,7 @@ TEST(Xterm, RealKeysAndTheScreenAsPainted) {
   {
     XtermSession xt(x, "xterm-256color", status_file);
     ASSERT_TRUE(xt.started()) << "no xterm window";
-    const ColourForm form = ColourForm::CUBE256;
+    const ColorForm form = ColorForm::CUBE256;
     // Each step: the key as xdotool names it and as the program reads it.
     struct Step {
       const char* keysym;
@@ -373,7 +373,7 @@ TEST(Xterm, RealKeysAndTheScreenAsPainted) {
   {
     XtermSession xt(x, "xterm-direct", status_file);
     ASSERT_TRUE(xt.started()) << "no xterm window";
-    EXPECT_EQ(xt.await(model_after({}), ColourForm::DIRECT), "") << "main screen in 24-bit";
+    EXPECT_EQ(xt.await(model_after({}), ColorForm::DIRECT), "") << "main screen in 24-bit";
   }
   std::filesystem::remove(status_file);
 }

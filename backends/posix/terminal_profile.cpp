@@ -28,18 +28,18 @@ bool says_256(std::string_view term) {
   return term.find("256col") != std::string_view::npos || term.ends_with("-256");
 }
 
-ColourForm colour_form(const TerminalEnvironment& env, bool gnu_screen) {
+ColorForm color_form(const TerminalEnvironment& env, bool gnu_screen) {
   const bool direct =
       env.colorterm == "truecolor" || env.colorterm == "24bit" || env.term.ends_with("-direct");
   // GNU screen (4.x) passes on no 24-bit colour, so a COLORTERM inherited
   // from the terminal outside it does not count there. tmux takes 24-bit
   // colour whatever the terminal outside it has, and makes the nearest of
   // what that terminal can show.
-  if (gnu_screen) return says_256(env.term) ? ColourForm::CUBE256 : ColourForm::ANSI16;
-  if (sixteen_only(env.term)) return ColourForm::ANSI16;
-  if (direct) return ColourForm::DIRECT;
-  if (says_256(env.term)) return ColourForm::CUBE256;
-  return ColourForm::ANSI16;
+  if (gnu_screen) return says_256(env.term) ? ColorForm::CUBE256 : ColorForm::ANSI16;
+  if (sixteen_only(env.term)) return ColorForm::ANSI16;
+  if (direct) return ColorForm::DIRECT;
+  if (says_256(env.term)) return ColorForm::CUBE256;
+  return ColorForm::ANSI16;
 }
 
 KeyFamily key_family(const TerminalEnvironment& env, bool multiplexed) {
@@ -70,8 +70,8 @@ TerminalTraits traits_for(const TerminalEnvironment& env) {
   // colour, even where it sets TERM=screen.
   const bool gnu_screen = !env.sty.empty() || (env.term.starts_with("screen") && env.tmux.empty());
   const bool multiplexed = gnu_screen || !env.tmux.empty() || env.term.starts_with("tmux");
-  traits.erase_in_colour = !gnu_screen;
-  traits.colours = colour_form(env, gnu_screen);
+  traits.erase_in_color = !gnu_screen;
+  traits.colors = color_form(env, gnu_screen);
   traits.keys = key_family(env, multiplexed);
   return traits;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "backends/vt/colour_codes.h"
+#include "backends/vt/color_codes.h"
 #include "console/cp437.h"
 
 namespace vx {
@@ -91,8 +91,8 @@ std::string known_route(int r0, int c0, int tr, int tc) {
 }  // namespace
 
 Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
-  for (int c = 0; c < 16; ++c) fg_codes_[c] = foreground_parameter(traits.colours, c);
-  for (int c = 0; c < 8; ++c) bg_codes_[c] = background_parameter(traits.colours, c);
+  for (int c = 0; c < 16; ++c) fg_codes_[c] = foreground_parameter(traits.colors, c);
+  for (int c = 0; c < 8; ++c) bg_codes_[c] = background_parameter(traits.colors, c);
 }
 
 Renderer::Need Renderer::need_of(const Cell& c) {
@@ -116,13 +116,13 @@ std::string Renderer::sgr(Pen from, bool known, const Need& to, Pen& after) cons
     if (!params.empty()) params += ';';
     params += code;
   };
-  const bool wants_fg = !to.any_fg && to.pen.fg != kDefaultColour;
+  const bool wants_fg = !to.any_fg && to.pen.fg != kDefaultColor;
   // A reset, written as an empty first parameter, then what `to` needs.
   Pen reset_pen;
   std::string reset;
   if (to.pen.blink) add(reset, "5");
   if (wants_fg) add(reset, fg_codes_[to.pen.fg]);
-  if (to.pen.bg != kDefaultColour) add(reset, bg_codes_[to.pen.bg]);
+  if (to.pen.bg != kDefaultColor) add(reset, bg_codes_[to.pen.bg]);
   reset_pen.blink = to.pen.blink;
   if (wants_fg) reset_pen.fg = to.pen.fg;
   reset_pen.bg = to.pen.bg;
@@ -135,12 +135,12 @@ std::string Renderer::sgr(Pen from, bool known, const Need& to, Pen& after) cons
   if (from.blink != to.pen.blink) add(delta, to.pen.blink ? "5" : "25");
   p.blink = to.pen.blink;
   if (!to.any_fg && from.fg != to.pen.fg) {
-    if (to.pen.fg == kDefaultColour) return best;
+    if (to.pen.fg == kDefaultColor) return best;
     add(delta, fg_codes_[to.pen.fg]);
     p.fg = to.pen.fg;
   }
   if (from.bg != to.pen.bg) {
-    if (to.pen.bg == kDefaultColour) return best;
+    if (to.pen.bg == kDefaultColor) return best;
     add(delta, bg_codes_[to.pen.bg]);
     p.bg = to.pen.bg;
   }
@@ -185,7 +185,7 @@ void Renderer::clear_all(const Screen& screen, std::string& out) {
   pen_known_ = false;
   const bool fills_window =
       layout_.fits() && term_rows_ == layout_.drawn_rows && term_cols_ == kCols;
-  if (!layout_.fits() || !traits_.erase_in_colour) {
+  if (!layout_.fits() || !traits_.erase_in_color) {
     // The notice stands in the terminal's default colours; without erasing
     // in colour, so does whatever a clear leaves.
     out += "\x1b[m\x1b[2J";
@@ -267,7 +267,7 @@ void Renderer::draw_cells(const Screen& screen, std::string& out) {
         ++c;
         continue;
       }
-      if (traits_.erase_in_colour && erasable(want)) {
+      if (traits_.erase_in_color && erasable(want)) {
         // The run of this blank from c, and the last cell in it that differs.
         int end = c, last = c;
         while (end < kCols && looks_same(plain(screen.at(r, end + 1)), want)) {

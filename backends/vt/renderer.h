@@ -49,10 +49,10 @@ class Renderer {
  private:
   // The SGR state of the terminal: text colours (kDefaultColour for the
   // terminal's defaults) and blink.
-  static constexpr uint8_t kDefaultColour = 0xff;
+  static constexpr uint8_t kDefaultColor = 0xff;
   struct Pen {
-    uint8_t fg = kDefaultColour;  // 0-15
-    uint8_t bg = kDefaultColour;  // 0-7
+    uint8_t fg = kDefaultColor;  // 0-15
+    uint8_t bg = kDefaultColor;  // 0-7
     bool blink = false;
     friend bool operator==(const Pen&, const Pen&) = default;
   };

@@ -8,7 +8,7 @@
 namespace vx {
 
 // How colours are written.
-enum class ColourForm : uint8_t {
+enum class ColorForm : uint8_t {
   // SGR 30-37, 90-97, 40-47: the terminal's own palette, which its theme may
   // move far from the PC's colours.
   ANSI16,
@@ -41,8 +41,8 @@ struct TerminalTraits {
   // ECH, EL and ED paint the current background colour (xterm, libvterm,
   // tmux, the Linux console). Where they leave the default background, runs
   // of blanks are written out instead.
-  bool erase_in_colour = true;
-  ColourForm colours = ColourForm::ANSI16;
+  bool erase_in_color = true;
+  ColorForm colors = ColorForm::ANSI16;
   KeyFamily keys = KeyFamily::XTERM;
 };
 

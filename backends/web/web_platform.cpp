@@ -16,9 +16,9 @@ namespace {
 
 // The page's side of each call is in page/page.js (the VxPage object).
 // clang-format off
-EM_JS(void, vx_page_draw_row, (int row, const uint16_t* glyphs, const uint8_t* colours), {
+EM_JS(void, vx_page_draw_row, (int row, const uint16_t* glyphs, const uint8_t* colors), {
   VxPage.drawRow(row, HEAPU16.subarray(glyphs >> 1, (glyphs >> 1) + 80),
-                 HEAPU8.subarray(colours, colours + 80));
+                 HEAPU8.subarray(colors, colors + 80));
 });
 EM_JS(void, vx_page_set_palette, (const uint8_t* rgb), {
   VxPage.setPalette(HEAPU8.subarray(rgb, rgb + 48));
@@ -68,9 +68,9 @@ void WebPlatform::present(const Screen& screen) {
     if (page_drawn_ && std::equal(row, row + kCols, &page_.at(r, 1))) continue;
     for (int c = 0; c < kCols; ++c) {
       glyphs_[c] = static_cast<uint16_t>(cp437_unicode(row[c].ch));
-      colours_[c] = static_cast<uint8_t>((row[c].fg & 31) | (row[c].bg & 7) << 5);
+      colors_[c] = static_cast<uint8_t>((row[c].fg & 31) | (row[c].bg & 7) << 5);
     }
-    vx_page_draw_row(r, glyphs_.data(), colours_.data());
+    vx_page_draw_row(r, glyphs_.data(), colors_.data());
     std::copy(row, row + kCols, &page_.at(r, 1));
     any = true;
   }

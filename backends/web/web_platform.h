@@ -37,7 +37,7 @@ class WebPlatform : public Platform {
   // One row as the page takes it: glyphs as UTF-16 code units, colours as
   // fg + 32 * bg.
   std::array<uint16_t, kCols> glyphs_{};
-  std::array<uint8_t, kCols> colours_{};
+  std::array<uint8_t, kCols> colors_{};
   // Keys as the page queued them, with the times they were pressed.
   static constexpr int kKeyBatch = 64;
   std::array<int32_t, kKeyBatch> codes_{};

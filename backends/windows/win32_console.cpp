@@ -28,7 +28,7 @@ HANDLE handle(void* h) {
 // again after it: consoles differ on whether the window given with the
 // table counts its last row and column, and one that does not would lose
 // them.
-bool set_colour_table(HANDLE out, const std::array<uint32_t, 16>& table) {
+bool set_color_table(HANDLE out, const std::array<uint32_t, 16>& table) {
   CONSOLE_SCREEN_BUFFER_INFOEX ex{};
   ex.cbSize = sizeof ex;
   if (!GetConsoleScreenBufferInfoEx(out, &ex)) return false;
@@ -39,7 +39,7 @@ bool set_colour_table(HANDLE out, const std::array<uint32_t, 16>& table) {
   return ok;
 }
 
-std::array<uint32_t, 16> classic_colour_table() {
+std::array<uint32_t, 16> classic_color_table() {
   std::array<uint32_t, 16> t{};
   for (size_t i = 0; i < t.size(); ++i) {
     const Rgb& c = kClassicPalette[i];
@@ -84,14 +84,14 @@ Win32Console::Win32Console()
     saved_cols_ = info.dwSize.X;
     saved_rows_ = info.dwSize.Y;
     saved_window_ = last_window_;
-    std::copy(std::begin(info.ColorTable), std::end(info.ColorTable), saved_colours_.begin());
+    std::copy(std::begin(info.ColorTable), std::end(info.ColorTable), saved_colors_.begin());
     // The text down to the window's last row or the cursor's, whichever is
     // lower: a scrollback of thousands of rows is mostly blank below them.
     int last = std::min(saved_rows_ - 1, std::max<int>(info.srWindow.Bottom, saved_cursor_y_));
     saved_text_rect_ = {0, 0, saved_cols_ - 1, last};
     saved_text_.resize(static_cast<size_t>(saved_cols_) * (last + 1));
     read_band(saved_text_rect_, saved_text_.data(), 0xffff);
-    set_colour_table(handle(out_), classic_colour_table());
+    set_color_table(handle(out_), classic_color_table());
   }
   // Key and size records only: no line editing, no echo, and Ctrl+C as a
   // key (ENABLE_PROCESSED_INPUT off). Without ENABLE_EXTENDED_FLAGS the
@@ -261,7 +261,7 @@ void Win32Console::restore_buffer() {
     SetConsoleScreenBufferSize(handle(out_), size);
   }
   write_cells(saved_text_rect_, saved_text_.data());
-  set_colour_table(handle(out_), saved_colours_);
+  set_color_table(handle(out_), saved_colors_);
 }
 
 void Win32Console::restore_window() {

@@ -71,7 +71,7 @@ class Win32Console : public ConsoleIo {
   int saved_cols_ = 0;
   int saved_rows_ = 0;
   ConsoleRect saved_window_;
-  std::array<uint32_t, 16> saved_colours_{};
+  std::array<uint32_t, 16> saved_colors_{};
   ConsoleRect saved_text_rect_;
   std::vector<ConsoleCell> saved_text_;
 };

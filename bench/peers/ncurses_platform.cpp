@@ -13,7 +13,7 @@
 #include <clocale>
 #include <optional>
 
-#include "backends/vt/colour_codes.h"
+#include "backends/vt/color_codes.h"
 #include "console/cp437.h"
 #include "console/palette.h"
 
@@ -94,7 +94,7 @@ std::optional<KeyPress> to_key(int got, wint_t wc) {
 
 }  // namespace
 
-NcursesPlatform::NcursesPlatform(Colours colours) {
+NcursesPlatform::NcursesPlatform(Colors colors) {
   std::setlocale(LC_ALL, "");  // UTF-8 output of the code page 437 glyphs
   initscr();
   raw();
@@ -107,7 +107,7 @@ NcursesPlatform::NcursesPlatform(Colours colours) {
   curs_set(0);
   start_color();
   bright_by_bold_ = COLORS < 16;
-  const bool cube = colours == Colours::CUBE256 && COLORS >= 256;
+  const bool cube = colors == Colors::CUBE256 && COLORS >= 256;
   auto nearest = [](int c) { return static_cast<short>(nearest_fixed_256(kClassicPalette[c])); };
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b) {

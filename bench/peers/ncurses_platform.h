@@ -17,10 +17,10 @@ class NcursesPlatform : public Platform {
   // How the sixteen text colours are set: as ANSI colours 0-15, or as the
   // entries of the fixed 256-colour palette nearest the classic PC colours
   // (what our renderer writes where TERM says 256 colours).
-  enum class Colours : uint8_t { ANSI16, CUBE256 };
+  enum class Colors : uint8_t { ANSI16, CUBE256 };
 
   // Takes over the terminal on standard input and output (initscr).
-  explicit NcursesPlatform(Colours colours = Colours::ANSI16);
+  explicit NcursesPlatform(Colors colors = Colors::ANSI16);
   ~NcursesPlatform() override;
   NcursesPlatform(const NcursesPlatform&) = delete;
   NcursesPlatform& operator=(const NcursesPlatform&) = delete;

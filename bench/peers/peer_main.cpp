@@ -11,15 +11,15 @@
 
 // Usage: veltranox-ncurses [--colours 16|256]
 int main(int argc, char** argv) {
-  auto colours = vx::bench::NcursesPlatform::Colours::ANSI16;
+  auto colors = vx::bench::NcursesPlatform::Colors::ANSI16;
   if (argc == 3 && std::strcmp(argv[1], "--colours") == 0 && std::strcmp(argv[2], "256") == 0) {
-    colours = vx::bench::NcursesPlatform::Colours::CUBE256;
+    colors = vx::bench::NcursesPlatform::Colors::CUBE256;
   }
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) {
     std::fputs("veltranox-ncurses: standard input and output must be a terminal\n", stderr);
     return 1;
   }
-  vx::bench::NcursesPlatform platform(colours);
+  vx::bench::NcursesPlatform platform(colors);
   vx::Console con(platform);
   return vx::run_calculator(con);
 }

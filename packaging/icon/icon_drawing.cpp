@@ -121,9 +121,9 @@ std::vector<std::uint8_t> rasterize(const Drawing& d) {
     for (int y = std::max(0, b.y0); y < std::min(n, b.y1); ++y) {
       for (int x = std::max(0, b.x0); x < std::min(n, b.x1); ++x) {
         std::uint8_t* p = &out[(static_cast<std::size_t>(y) * n + x) * 4];
-        p[0] = b.colour.r;
-        p[1] = b.colour.g;
-        p[2] = b.colour.b;
+        p[0] = b.color.r;
+        p[1] = b.color.g;
+        p[2] = b.color.b;
       }
     }
   }

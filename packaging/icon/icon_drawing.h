@@ -17,7 +17,7 @@ struct Rgb {
 // earlier ones.
 struct Box {
   int x0, y0, x1, y1;
-  Rgb colour;
+  Rgb color;
 };
 
 struct Drawing {

@@ -72,7 +72,7 @@ std::vector<std::uint8_t> filtered_rows(int size, const std::vector<std::uint8_t
   return out;
 }
 
-void hex_colour(std::string& out, Rgb c) {
+void hex_color(std::string& out, Rgb c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
   out += text;
@@ -159,13 +159,13 @@ std::string svg_file(const Drawing& d) {
          "\" viewBox=\"0 0 " + n + " " + n + "\">\n";
   out += "  <rect width=\"" + n + "\" height=\"" + n + "\" rx=\"" +
          std::to_string(d.corner_radius) + "\" fill=\"";
-  hex_colour(out, d.background);
+  hex_color(out, d.background);
   out += "\"/>\n";
   for (const Box& b : d.boxes) {
     out += "  <rect x=\"" + std::to_string(b.x0) + "\" y=\"" + std::to_string(b.y0) +
            "\" width=\"" + std::to_string(b.x1 - b.x0) + "\" height=\"" +
            std::to_string(b.y1 - b.y0) + "\" fill=\"";
-    hex_colour(out, b.colour);
+    hex_color(out, b.color);
     out += "\"/>\n";
   }
   out += "</svg>\n";

@@ -19,9 +19,9 @@ status=0
 # shellcheck disable=SC2086  # the arguments are words
 piped=$("${program[@]}" $args)
 [[ $piped != *"$esc"* ]] || { echo "FAIL: colour codes into a pipe"; status=1; }
-coloured=$(on_terminal -u NO_COLOR)
-[[ $coloured == *"${esc}91m"* ]] || { echo "FAIL: no colour on a terminal"; status=1; }
-[ "$(sed 's/\x1b\[[0-9]*m//g' <<<"$coloured")" = "$piped" ] ||
+colored=$(on_terminal -u NO_COLOR)
+[[ $colored == *"${esc}91m"* ]] || { echo "FAIL: no colour on a terminal"; status=1; }
+[ "$(sed 's/\x1b\[[0-9]*m//g' <<<"$colored")" = "$piped" ] ||
   { echo "FAIL: on a terminal the chart is not the piped one in colour"; status=1; }
 [[ $(on_terminal NO_COLOR=1) != *"$esc"* ]] || { echo "FAIL: colour with NO_COLOR=1"; status=1; }
 [[ $(on_terminal NO_COLOR=) == *"${esc}91m"* ]] ||

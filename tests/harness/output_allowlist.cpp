@@ -12,7 +12,7 @@
 namespace vx::test {
 namespace {
 
-bool sgr_allowed(const std::string& params, ColourForm form) {
+bool sgr_allowed(const std::string& params, ColorForm form) {
   std::vector<int> ps;
   std::istringstream in(params);
   for (std::string p; std::getline(in, p, ';');) ps.push_back(p.empty() ? 0 : std::stoi(p));
@@ -20,13 +20,13 @@ bool sgr_allowed(const std::string& params, ColourForm form) {
     int v = ps[i];
     if (v == 0 || v == 5 || v == 25) continue;
     bool ansi = (v >= 30 && v <= 37) || (v >= 40 && v <= 47) || (v >= 90 && v <= 97);
-    if (ansi && form == ColourForm::ANSI16) continue;
-    if ((v == 38 || v == 48) && form == ColourForm::CUBE256 && i + 2 < ps.size() &&
-        ps[i + 1] == 5 && ps[i + 2] >= 16 && ps[i + 2] <= 255) {
+    if (ansi && form == ColorForm::ANSI16) continue;
+    if ((v == 38 || v == 48) && form == ColorForm::CUBE256 && i + 2 < ps.size() && ps[i + 1] == 5 &&
+        ps[i + 2] >= 16 && ps[i + 2] <= 255) {
       i += 2;
       continue;
     }
-    if ((v == 38 || v == 48) && form == ColourForm::DIRECT && i + 4 < ps.size() && ps[i + 1] == 2 &&
+    if ((v == 38 || v == 48) && form == ColorForm::DIRECT && i + 4 < ps.size() && ps[i + 1] == 2 &&
         ps[i + 2] <= 255 && ps[i + 3] <= 255 && ps[i + 4] <= 255) {
       i += 4;
       continue;
@@ -59,11 +59,11 @@ bool csi_allowed(char final, const std::string& params, const OutputRules& rules
     case 'J':
       return params == "2";
     case 'X':
-      return rules.erase_in_colour && one_number;
+      return rules.erase_in_color && one_number;
     case 'K':
-      return rules.erase_in_colour && params.empty();
+      return rules.erase_in_color && params.empty();
     case 'm':
-      return sgr_allowed(params, rules.colours);
+      return sgr_allowed(params, rules.colors);
     default:
       return false;
   }

@@ -15,7 +15,7 @@ namespace vx::test {
 struct OutputRules {
   // ECH and EL 0, which the renderer sends only where the terminal erases in
   // the current colours.
-  bool erase_in_colour = true;
+  bool erase_in_color = true;
   // The program's own: DEC modes 7, 25, 1049 and 2004 (bracketed paste) set
   // and reset, the mouse modes 9, 1000, 1002 and 1003 reset, and BEL.
   bool terminal_setup = false;
@@ -23,7 +23,7 @@ struct OutputRules {
   // and 48;5;n with n of the fixed colours 16-255; or 38;2;r;g;b and
   // 48;2;r;g;b. The default is the form the program writes under the
   // harness's TERM=xterm-256color.
-  ColourForm colours = ColourForm::CUBE256;
+  ColorForm colors = ColorForm::CUBE256;
 };
 
 // CUP, CHA, CUF, CUB, CUU, CUD, ED 2, SGR 0, 5, 25 and the colours of the

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "console/cp437.h"
-#include "tests/shown_colours.h"
+#include "tests/shown_colors.h"
 
 namespace vx::test {
 namespace {
@@ -44,14 +44,14 @@ std::string describe(const TermCell& c) {
     for (int c = 1; c <= emu.cols(); ++c) {
       TermCell got = emu.cell(r, c);
       TermCell want;  // a blank in the margin's black
-      want.bg = shown_background(options.colours, 0);
+      want.bg = shown_background(options.colors, 0);
       int sr = r - p.row_offset, sc = c - p.col_offset;
       bool inside = sr >= 1 && sr <= p.rows_drawn && sc >= 1 && sc <= kCols;
       if (inside) {
         const Cell& m = model.at(sr, sc);
         want.chars = std::u32string(1, cp437_unicode(m.ch));
-        want.fg = shown_colour(options.colours, m.fg);
-        want.bg = shown_background(options.colours, m.bg);
+        want.fg = shown_color(options.colors, m.fg);
+        want.bg = shown_background(options.colors, m.bg);
         want.blink = (m.fg & 16) != 0;
       }
       bool blank = want.chars == U" ";

@@ -33,7 +33,7 @@ std::string describe(const TermCell& cell);
 struct MatchOptions {
   // How the colours were written; the default is the form the program
   // writes under the harness's TERM=xterm-256color.
-  ColourForm colours = ColourForm::CUBE256;
+  ColorForm colors = ColorForm::CUBE256;
 };
 
 // Every cell of the terminal: the model's glyph, colours and blink where the

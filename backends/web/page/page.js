@@ -95,7 +95,7 @@
     wake();
   }
 
-  function colourClass(c) {
+  function colorClass(c) {
     const fg = c & 31, bg = c >> 5;
     return "f" + (fg & 15) + " b" + bg + (fg & 16 ? " k" : "");
   }
@@ -287,15 +287,15 @@
         style.setProperty("--c" + i, "#" + hex(rgb[3 * i]) + hex(rgb[3 * i + 1]) + hex(rgb[3 * i + 2]));
       }
     },
-    drawRow(row, glyphs, colours) {
+    drawRow(row, glyphs, colors) {
       const spans = [];
       let blinks = false;
       for (let i = 0; i < COLS;) {
-        const c = colours[i];
+        const c = colors[i];
         let j = i + 1;
-        while (j < COLS && colours[j] === c) ++j;
+        while (j < COLS && colors[j] === c) ++j;
         const span = document.createElement("span");
-        span.className = colourClass(c);
+        span.className = colorClass(c);
         span.textContent = String.fromCharCode.apply(null, glyphs.subarray(i, j));
         if (c & 16) blinks = true;
         spans.push(span);

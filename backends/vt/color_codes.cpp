@@ -1,6 +1,6 @@
 // Text colours as SGR parameters: the ANSI index, the nearest fixed colour
 // of the 256-colour palette, or the classic value itself.
-#include "backends/vt/colour_codes.h"
+#include "backends/vt/color_codes.h"
 
 namespace vx {
 namespace {
@@ -41,28 +41,28 @@ int nearest_fixed_256(Rgb c) {
   return best;
 }
 
-std::string foreground_parameter(ColourForm form, int colour) {
-  colour &= 15;
+std::string foreground_parameter(ColorForm form, int color) {
+  color &= 15;
   switch (form) {
-    case ColourForm::ANSI16:
-      return std::to_string(colour < 8 ? 30 + kAnsi[colour] : 90 + kAnsi[colour - 8]);
-    case ColourForm::CUBE256:
-      return "38;5;" + std::to_string(nearest_fixed_256(kClassicPalette[colour]));
-    case ColourForm::DIRECT:
-      return "38;2;" + rgb_parameters(kClassicPalette[colour]);
+    case ColorForm::ANSI16:
+      return std::to_string(color < 8 ? 30 + kAnsi[color] : 90 + kAnsi[color - 8]);
+    case ColorForm::CUBE256:
+      return "38;5;" + std::to_string(nearest_fixed_256(kClassicPalette[color]));
+    case ColorForm::DIRECT:
+      return "38;2;" + rgb_parameters(kClassicPalette[color]);
   }
   return {};
 }
 
-std::string background_parameter(ColourForm form, int colour) {
-  colour &= 7;
+std::string background_parameter(ColorForm form, int color) {
+  color &= 7;
   switch (form) {
-    case ColourForm::ANSI16:
-      return std::to_string(40 + kAnsi[colour]);
-    case ColourForm::CUBE256:
-      return "48;5;" + std::to_string(nearest_fixed_256(kClassicPalette[colour]));
-    case ColourForm::DIRECT:
-      return "48;2;" + rgb_parameters(kClassicPalette[colour]);
+    case ColorForm::ANSI16:
+      return std::to_string(40 + kAnsi[color]);
+    case ColorForm::CUBE256:
+      return "48;5;" + std::to_string(nearest_fixed_256(kClassicPalette[color]));
+    case ColorForm::DIRECT:
+      return "48;2;" + rgb_parameters(kClassicPalette[color]);
   }
   return {};
 }

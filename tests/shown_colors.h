@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "backends/vt/colour_codes.h"
+#include "backends/vt/color_codes.h"
 #include "backends/vt/terminal_traits.h"
 #include "console/palette.h"
 #include "tests/harness/emulator.h"
@@ -17,27 +17,27 @@ inline TermColor rgb_color(Rgb c) {
 }
 
 // Text colour 0-15 as a foreground; backgrounds take 0-7 (8-15 paint as 0-7).
-inline TermColor shown_colour(ColourForm form, int colour) {
+inline TermColor shown_color(ColorForm form, int color) {
   constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  colour &= 15;
+  color &= 15;
   switch (form) {
-    case ColourForm::ANSI16:
-      return TermColor::indexed(kAnsi[colour & 7] + (colour & 8));
-    case ColourForm::CUBE256: {
+    case ColorForm::ANSI16:
+      return TermColor::indexed(kAnsi[color & 7] + (color & 8));
+    case ColorForm::CUBE256: {
       static const auto kNearest = [] {
         std::array<int, 16> n{};
         for (int c = 0; c < 16; ++c) n[c] = nearest_fixed_256(kClassicPalette[c]);
         return n;
       }();
-      return TermColor::indexed(kNearest[colour]);
+      return TermColor::indexed(kNearest[color]);
     }
-    case ColourForm::DIRECT:
-      return rgb_color(kClassicPalette[colour]);
+    case ColorForm::DIRECT:
+      return rgb_color(kClassicPalette[color]);
   }
   return {};
 }
-inline TermColor shown_background(ColourForm form, int colour) {
-  return shown_colour(form, colour & 7);
+inline TermColor shown_background(ColorForm form, int color) {
+  return shown_color(form, color & 7);
 }
 
 }  // namespace vx::test

@@ -17,7 +17,7 @@ Rgb fixed_256_value(int index);
 // The parameters of an SGR that sets the foreground to text colour 0-15, or
 // the background to text colour 0-7, in the given form: "94", "38;5;87",
 // "38;2;85;255;255".
-std::string foreground_parameter(ColourForm form, int colour);
-std::string background_parameter(ColourForm form, int colour);
+std::string foreground_parameter(ColorForm form, int color);
+std::string background_parameter(ColorForm form, int color);
 
 }  // namespace vx

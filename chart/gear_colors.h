@@ -9,12 +9,12 @@
 
 namespace vx::chart {
 
-struct GearColour {
+struct GearColor {
   int sgr;           // the terminal's select-graphic-rendition code
   const char* rgb;   // "#rrggbb"
   const char* dash;  // the SVG's stroke-dasharray, or nullptr for solid
 };
 
-GearColour gear_colour(std::size_t gear);
+GearColor gear_color(std::size_t gear);
 
 }  // namespace vx::chart

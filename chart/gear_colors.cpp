@@ -1,6 +1,6 @@
 // The hues in the order gears take them: red, green, blue, magenta, brown
 // and cyan, which stay apart from each other on a dark or a white ground.
-#include "chart/gear_colours.h"
+#include "chart/gear_colors.h"
 
 namespace vx::chart {
 namespace {
@@ -19,7 +19,7 @@ constexpr const char* kDashes[] = {nullptr, "9 5", "2 4"};
 
 }  // namespace
 
-GearColour gear_colour(std::size_t gear) {
+GearColor gear_color(std::size_t gear) {
   const Hue& hue = kHues[gear % kHueCount];
   const std::size_t round = gear / kHueCount;
   return {round % 2 == 0 ? hue.bright_sgr : hue.normal_sgr, hue.rgb, kDashes[round % 3]};
