@@ -3,6 +3,11 @@
 # through its own axes.
 add_vx_test(chart_tests SOURCES chart_test.cpp LIBS chart)
 target_compile_definitions(chart_tests PRIVATE VX_CHART_GOLDEN="${CMAKE_CURRENT_SOURCE_DIR}/chart/golden")
+# With the sanitizers on, g++ 12 takes a std::function inside its own
+# std::regex for uninitialised: a false alarm in the library, not this code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(chart_tests PRIVATE -Wno-maybe-uninitialized)
+endif()
 
 # A sample chart in any form, for the checks with outside tools below, and
 # to write the golden files again.
