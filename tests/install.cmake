@@ -51,34 +51,39 @@ if(VX_PACKAGE_TREE)
 endif()
 add_test(NAME package_cleanup COMMAND ${CMAKE_COMMAND} -E rm -rf ${vx_package_scratch})
 set_tests_properties(package_cleanup PROPERTIES FIXTURES_CLEANUP vx_deb)
-# Debian's lintian on the package the fixture built: nothing to say.
-add_test(NAME package_lintian
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lintian_test.sh ${vx_package_scratch})
-set_tests_properties(package_lintian PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT 300
-                                                SKIP_RETURN_CODE 77)
+# Debian's lintian on the package the fixture built: nothing to say; and
+# the hardening of the program and the package's. A build with the
+# sanitizers is no release build (its flags are the sanitizers', not
+# Debian's), so it leaves these out.
+if(NOT VELTRANOX_SANITIZE)
+  add_test(NAME package_lintian
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lintian_test.sh ${vx_package_scratch})
+  set_tests_properties(package_lintian PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT 300
+                                                  SKIP_RETURN_CODE 77)
 
-# The hardening of the program and of the package's, by hardening-check and
-# the fortify probe compiled with the same flags. A static program has
-# nothing for hardening-check to read: a static build's package tree holds
-# the dynamically linked one, before it is stripped.
-add_library(vx_fortify_probe OBJECT fortify_probe.cpp)
-set(vx_hardening_test bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening_test.sh)
-if(VX_PACKAGE_TREE)
-  add_test(NAME hardening COMMAND ${vx_hardening_test} ${VX_PACKAGE_TREE}/veltranox
-                                  $<TARGET_OBJECTS:vx_fortify_probe>)
-  set_tests_properties(hardening PROPERTIES FIXTURES_REQUIRED vx_deb_program)
-elseif(NOT VELTRANOX_STATIC)
-  add_test(NAME hardening COMMAND ${vx_hardening_test} $<TARGET_FILE:veltranox>
-                                  $<TARGET_OBJECTS:vx_fortify_probe>)
+  # The hardening of the program and of the package's, by hardening-check and
+  # the fortify probe compiled with the same flags. A static program has
+  # nothing for hardening-check to read: a static build's package tree holds
+  # the dynamically linked one, before it is stripped.
+  add_library(vx_fortify_probe OBJECT fortify_probe.cpp)
+  set(vx_hardening_test bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening_test.sh)
+  if(VX_PACKAGE_TREE)
+    add_test(NAME hardening COMMAND ${vx_hardening_test} ${VX_PACKAGE_TREE}/veltranox
+                                    $<TARGET_OBJECTS:vx_fortify_probe>)
+    set_tests_properties(hardening PROPERTIES FIXTURES_REQUIRED vx_deb_program)
+  elseif(NOT VELTRANOX_STATIC)
+    add_test(NAME hardening COMMAND ${vx_hardening_test} $<TARGET_FILE:veltranox>
+                                    $<TARGET_OBJECTS:vx_fortify_probe>)
+  endif()
+  if(TEST hardening)
+    set_tests_properties(hardening PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+  endif()
+  add_test(NAME package_hardening
+           COMMAND ${vx_hardening_test} ${vx_package_scratch}/root/usr/bin/veltranox
+                   $<TARGET_OBJECTS:vx_fortify_probe>)
+  set_tests_properties(package_hardening PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT 120
+                                                     SKIP_RETURN_CODE 77)
 endif()
-if(TEST hardening)
-  set_tests_properties(hardening PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
-endif()
-add_test(NAME package_hardening
-         COMMAND ${vx_hardening_test} ${vx_package_scratch}/root/usr/bin/veltranox
-                 $<TARGET_OBJECTS:vx_fortify_probe>)
-set_tests_properties(package_hardening PROPERTIES FIXTURES_REQUIRED vx_deb TIMEOUT 120
-                                                   SKIP_RETURN_CODE 77)
 
 # Not add_vx_test: the discovered tests need the fixture.
 add_executable(package_run_tests package_run_test.cpp)
