@@ -67,14 +67,14 @@ target_link_options(pe_unflagged PRIVATE LINKER:--disable-dynamicbase
 add_test(NAME windows_security_flags
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_security_test.sh $<TARGET_FILE:veltranox>
                  $<TARGET_FILE:pe_unflagged>)
-set_tests_properties(windows_security_flags PROPERTIES TIMEOUT 60)
+set_tests_properties(windows_security_flags PROPERTIES TIMEOUT 60 LABELS release)
 
 # Two builds of the committed tree give the same .exe and zip (the whole
 # release twice: make reproducible).
 add_test(NAME reproducible_windows
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_test.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_CURRENT_BINARY_DIR}/reproducible 2 windows)
-set_tests_properties(reproducible_windows PROPERTIES TIMEOUT 1200 SKIP_RETURN_CODE 77)
+set_tests_properties(reproducible_windows PROPERTIES TIMEOUT 1200 SKIP_RETURN_CODE 77 LABELS release)
 
 # A program that ends badly on purpose, for the end-to-end test of the ways
 # out (tests/windows_e2e_test.cpp runs it under wine in tmux).
