@@ -131,10 +131,16 @@ class Canvas {
   }
 
   // The drop at an upshift: straight down at its road speed, from the shift
-  // speed to the next gear's engine speed, in the next gear's colour.
+  // speed to the next gear's engine speed, in the next gear's colour. Held
+  // to the plot first: gears out of order put the next gear's engine speed
+  // anywhere up to 1e300, and the walk below goes dot by dot.
   void shift(const drivetrain::Upshift& s) {
-    const long x = std::lround(x_of(s.road_speed));
-    const long from = std::lround(y_of(s.rpm_after)), to = std::lround(y_of(s.rpm_before));
+    const auto on_plot = [](double v, long size) {
+      return std::lround(std::clamp(v, -1.0, static_cast<double>(size)));
+    };
+    const long x = on_plot(x_of(s.road_speed), dots_wide_);
+    const long from = on_plot(y_of(s.rpm_after), dots_high_);
+    const long to = on_plot(y_of(s.rpm_before), dots_high_);
     const int sgr = gear_color(s.from + 1).sgr;
     for (long y = std::min(from, to); y <= std::max(from, to); ++y) dot(x, y, sgr, ':');
   }

@@ -52,7 +52,7 @@ for t in "${targets[@]}"; do
   for input in "$here/regressions/$t"/*; do
     [ -f "$input" ] || continue
     log="$work/regression-$(basename "$input").log"
-    if "$bin" "$input" >"$log" 2>&1; then
+    if "$bin" -timeout=10 "$input" >"$log" 2>&1; then
       rm -f "$log"
     else
       echo "fuzz: $t: saved input $(basename "$input") fails again; see $log"

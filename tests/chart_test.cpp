@@ -6,12 +6,17 @@
 // axes: each line's end, each step and the band where the ticks put them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chart/gear_colors.h"
@@ -481,6 +486,24 @@ TEST(SvgChart, LinesStepsAndBandStandWhereTheAxesAndTheSolverPutThem) {
       EXPECT_NEAR(rpm(top + height), setup.band->low, 2 * rpm_slack);
     }
   }
+}
+
+// Gears out of order put the engine speed after an upshift anywhere up to
+// 1e300 rpm; the text chart walks a step dot by dot, so a step not held to
+// the plot never ends. The drawing has a deadline of its own: past it the
+// test says so and ends the run, since a thread cannot be stopped.
+TEST(TextChart, AStepFarBeyondTheRedlineIsDrawnOnlyWithinThePlot) {
+  chart::Setup setup = samples::five_speed();
+  setup.gears[3] = samples::ratio("73888888888888888888888888888888888888886");
+  const Chart chart = make_chart(setup);
+  std::packaged_task<std::string()> draw([&] { return text_chart(chart, {true, false}); });
+  std::future<std::string> drawn = draw.get_future();
+  std::thread(std::move(draw)).detach();
+  if (drawn.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "the text chart of a step far beyond the redline is not done in 10 s\n");
+    std::_Exit(1);
+  }
+  EXPECT_EQ(lines_of(drawn.get()).size(), 24u);
 }
 
 }  // namespace
