@@ -47,7 +47,7 @@ class Renderer {
   void draw(const Screen& screen, std::string& out);
 
  private:
-  // The SGR state of the terminal: text colours (kDefaultColour for the
+  // The SGR state of the terminal: text colours (kDefaultColor for the
   // terminal's defaults) and blink.
   static constexpr uint8_t kDefaultColor = 0xff;
   struct Pen {
