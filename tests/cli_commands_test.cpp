@@ -21,10 +21,6 @@
 namespace vx::test {
 namespace {
 
-double read_back(const std::string& text) {
-  return std::strtod(text.c_str(), nullptr);
-}
-
 // The solver's two formulas in its fixed order, on the x87 unit where there
 // is one (elsewhere the solver's own software arithmetic, which the
 // extended tests check against the x87 unit).
@@ -56,14 +52,6 @@ double rpm_of(double axle, double tire, double reduction, double mph) {
   v[Quantity::MPH] = mph;
   return compute_unknown(Quantity::RPM, v);
 #endif
-}
-
-std::vector<std::vector<std::string>> csv_of(const std::string& args) {
-  const CliRun r = run_cli(args);
-  EXPECT_EQ(r.status, 0) << args << ": " << r.err;
-  auto csv = read_csv(r.out);
-  EXPECT_TRUE(csv) << args << ": " << r.out;
-  return csv.value_or(std::vector<std::vector<std::string>>{});
 }
 
 // ---- Conventions ----

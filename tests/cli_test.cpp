@@ -19,10 +19,6 @@
 namespace vx::test {
 namespace {
 
-double read_back(const std::string& text) {
-  return std::strtod(text.c_str(), nullptr);
-}
-
 // No decimal text of fewer significant digits reads back to the value.
 bool is_shortest(const std::string& text, double value) {
   std::size_t digits = 0;
@@ -165,12 +161,9 @@ TEST(CommandLineTable, RowsComeInOptionOrderWithTheLastVaryingFastest) {
 
 // The values of one column of a CSV table, as given.
 std::vector<std::string> column(const std::string& args, std::size_t k) {
-  const CliRun r = run_cli(args + " --csv");
-  EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+  const auto csv = csv_of(args + " --csv");
   std::vector<std::string> values;
-  if (auto csv = read_csv(r.out)) {
-    for (std::size_t i = 1; i < csv->size(); ++i) values.push_back((*csv)[i][k]);
-  }
+  for (std::size_t i = 1; i < csv.size(); ++i) values.push_back(csv[i][k]);
   return values;
 }
 
