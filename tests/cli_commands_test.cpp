@@ -165,41 +165,22 @@ TEST(CommandLineDecimalComma, ATwoNumberListThatCouldBeADecimalCommaIsRefused) {
 }
 
 TEST(CommandLineInput, RatiosAndTiresInEachFormGiveTheirExactValueRoundedOnce) {
-  // The CSV column of the value, read back.
-  const auto value = [](const std::string& option, const std::string& text, std::size_t column) {
-    const std::vector<std::string> args =
-        option == "--axle"
-            ? std::vector<std::string>{"--axle", text, "--tire", "28", "--mph", "60", "--csv"}
-            : std::vector<std::string>{"--axle", "3.73", option, text, "--mph", "60", "--csv"};
-    const CliRun r = run_cli(args);
-    EXPECT_EQ(r.status, 0) << text << ": " << r.err;
-    const auto csv = read_csv(r.out);
-    return csv && csv->size() == 2 ? read_back((*csv)[1][column]) : NAN;
-  };
+  // The tyre's forms are CommandLineTire's (cli_test.cpp); here, the ratio's
+  // and the tyre given as revolutions per mile.
   struct Case {
-    const char* option;
-    const char* text;
+    const char* args;
+    std::size_t column;  // of the CSV table, read back
     double want;
   } cases[] = {
-      {"--axle", "4.10:1", 4.1},
-      {"--axle", "41/11", 41.0 / 11.0},
-      {"--axle", "41:11", 41.0 / 11.0},
-      {"--tire", "35\"", 35},
-      {"--tire", "35in", 35},
-      {"--tire", "88.9cm", 35},
-      {"--tire", "889mm", 35},
-      {"--tire", "71.1cm", 7110.0 / 254.0},
-      {"--tire", "33x12.50-15", 33},
-      {"--tire", "33x12.50R15LT", 33},
-      {"--tire", "LT285/75R16 126/123R", (16 * 1270.0 + 285 * 75) / 1270},
-      {"--tire", "265/70R17 113T", (17 * 1270.0 + 265 * 70) / 1270},
+      {"--axle 4.10:1 --tire 28", 0, 4.1},
+      {"--axle 41/11 --tire 28", 0, 41.0 / 11.0},
+      {"--axle 41:11 --tire 28", 0, 41.0 / 11.0},
       // 63360 / (pi x 640), pi exact: worked out in exact rationals.
-      {"--tire", "640rpmi", 0x1.f833ee9d4222ap+4},
-      {"--revs-per-mile", "640", 0x1.f833ee9d4222ap+4},
+      {"--axle 3.73 --revs-per-mile 640", 3, 0x1.f833ee9d4222ap+4},
   };
   for (const Case& c : cases) {
-    const std::size_t column = std::string(c.option) == "--axle" ? 0 : 3;
-    EXPECT_EQ(value(c.option, c.text, column), c.want) << c.option << " " << c.text;
+    const auto csv = csv_of(std::string(c.args) + " --mph 60 --csv");
+    EXPECT_EQ(csv.size() == 2 ? read_back(csv[1][c.column]) : NAN, c.want) << c.args;
   }
 }
 

@@ -113,8 +113,13 @@ TEST(CommandLineTire, EachFormGivesItsDiameterInInches) {
       {"28", 28},
       {"28in", 28},
       {"28.5IN", 28.5},
+      {"35in", 35},
+      {"35\"", 35},
       {"711mm", 3555.0 / 127},  // 711 / 25.4
       {"711MM", 3555.0 / 127},
+      {"889mm", 35},
+      {"88.9cm", 35},
+      {"71.1cm", 7110.0 / 254.0},
       // The rim and two sidewalls: (rim x 1270 + width x aspect) / 1270.
       {"275/65R18", (18 * 1270.0 + 275 * 65) / 1270},
       {"P275/65R18", (18 * 1270.0 + 275 * 65) / 1270},
@@ -123,9 +128,16 @@ TEST(CommandLineTire, EachFormGivesItsDiameterInInches) {
       {"265/70R17LT", (17 * 1270.0 + 265 * 70) / 1270},
       {"255/40R19.5", (24765.0 + 255 * 40) / 1270},
       {"245/40ZR18", (18 * 1270.0 + 245 * 40) / 1270},
+      // A load index and speed rating after the size change nothing.
+      {"LT285/75R16 126/123R", (16 * 1270.0 + 285 * 75) / 1270},
+      {"265/70R17 113T", (17 * 1270.0 + 265 * 70) / 1270},
       {"33x12.50R15", 33},
+      {"33x12.50R15LT", 33},
+      {"33x12.50-15", 33},
       {"35X12.5R17LT", 35},
       {"LT37x13.50R20", 37},
+      // 63360 / (pi x 640), pi exact: worked out in exact rationals.
+      {"640rpmi", 0x1.f833ee9d4222ap+4},
   };
   for (const Case& c : cases) EXPECT_EQ(tire_inches(c.tire), c.inches) << c.tire;
 }
