@@ -21,6 +21,20 @@
 namespace vx::test {
 namespace {
 
+#if !defined(__x86_64__)
+// Without an x87 unit: the solver's unknown from the axle, tyre and reduction and
+// one more value.
+double solved(Quantity unknown, double axle, double tire, double reduction, Quantity given,
+              double value) {
+  QuantityValues v;
+  v[Quantity::AXLE] = axle;
+  v[Quantity::TIRE] = tire;
+  v[Quantity::OVERDRIVE] = reduction;
+  v[given] = value;
+  return compute_unknown(unknown, v);
+}
+#endif
+
 // The solver's two formulas in its fixed order, on the x87 unit where there
 // is one (elsewhere the solver's own software arithmetic, which the
 // extended tests check against the x87 unit).
@@ -30,12 +44,7 @@ double mph_of(double axle, double tire, double reduction, double rpm) {
   const L k = PI_OVER_12;
   return static_cast<double>(((L(tire) / ((L(reduction) * L(axle)) * L(88))) * L(rpm)) * k);
 #else
-  QuantityValues v;
-  v[Quantity::AXLE] = axle;
-  v[Quantity::TIRE] = tire;
-  v[Quantity::OVERDRIVE] = reduction;
-  v[Quantity::RPM] = rpm;
-  return compute_unknown(Quantity::MPH, v);
+  return solved(Quantity::MPH, axle, tire, reduction, Quantity::RPM, rpm);
 #endif
 }
 
@@ -45,12 +54,7 @@ double rpm_of(double axle, double tire, double reduction, double mph) {
   const L k = PI_OVER_12;
   return static_cast<double>((((L(mph) / (L(tire) * k)) * L(reduction)) * L(axle)) * L(88));
 #else
-  QuantityValues v;
-  v[Quantity::AXLE] = axle;
-  v[Quantity::TIRE] = tire;
-  v[Quantity::OVERDRIVE] = reduction;
-  v[Quantity::MPH] = mph;
-  return compute_unknown(Quantity::RPM, v);
+  return solved(Quantity::RPM, axle, tire, reduction, Quantity::MPH, mph);
 #endif
 }
 
