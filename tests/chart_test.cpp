@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <map>
 #include <regex>
@@ -24,6 +23,7 @@
 #include "chart/text_chart.h"
 #include "drivetrain/gearing.h"
 #include "tests/chart/samples.h"
+#include "tests/file_text.h"
 
 namespace vx::chart {
 namespace {
@@ -230,13 +230,6 @@ TEST(ChartModel, SetupsThatCannotBeDrawnSayWhy) {
 
 // ---- The text forms ----
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -269,7 +262,7 @@ constexpr Golden kGoldens[] = {
 TEST(TextChart, EachSampleIsItsGoldenFile) {
   for (const Golden& g : kGoldens) {
     const std::string file = std::string(VX_CHART_GOLDEN) + "/" + g.sample + "-" + g.form + ".txt";
-    const std::string want = read_file(file);
+    const std::string want = test::file_text(file);
     ASSERT_FALSE(want.empty()) << file << " is missing";
     const std::string got = text_chart(make_chart(samples::by_name().at(g.sample)()), g.options);
     EXPECT_EQ(got, want) << g.sample << " " << g.form << ", as drawn now:\n" << got;

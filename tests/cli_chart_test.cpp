@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "chart/svg_chart.h"
 #include "chart/text_chart.h"
 #include "tests/chart/samples.h"
 #include "tests/cli_run.h"
+#include "tests/file_text.h"
 
 namespace vx::test {
 namespace {
@@ -26,13 +26,6 @@ std::string drawn(const chart::TextOptions& options) {
 }
 std::string drawn_svg() {
   return chart::svg_chart(chart::make_chart(chart::samples::five_speed()));
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(CommandLineChart, WhatItCannotUseIsRefused) {

@@ -12,6 +12,7 @@
 #include "cli/help_text.h"
 #include "cli/options.h"
 #include "tests/cli_run.h"
+#include "tests/file_text.h"
 
 namespace vx::test {
 namespace {
@@ -19,12 +20,11 @@ namespace {
 using cli::all_commands;
 using cli::all_options;
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(std::string(VX_SOURCE_DIR) + "/" + path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A file of the source tree, which must be there.
+std::string source_text(const std::string& path) {
+  const std::string full = std::string(VX_SOURCE_DIR) + "/" + path;
+  EXPECT_TRUE(std::ifstream(full)) << path;
+  return file_text(full);
 }
 
 // Whether a help text has an option's line: two blanks, its label, then
@@ -65,7 +65,7 @@ std::string in_roff(std::string_view text) {
 }
 
 TEST(CommandLineHelp, TheManualsOptionsAreTheTablesAndEachCommandHasItsExample) {
-  std::string page = file_text("doc/veltranox.1");
+  std::string page = source_text("doc/veltranox.1");
   const std::string want = cli::manual_options();
   const std::size_t start = page.find(".SS Options\n");
   ASSERT_NE(start, std::string::npos) << "doc/veltranox.1 has no .SS Options";
@@ -84,7 +84,7 @@ TEST(CommandLineHelp, TheManualsOptionsAreTheTablesAndEachCommandHasItsExample) 
   // The README's section and the command line's guide run an example of each
   // (the docs test checks what they print).
   for (const char* guide : {"README.md", "doc/command-line.md"}) {
-    const std::string text = file_text(guide);
+    const std::string text = source_text(guide);
     for (const cli::CommandEntry& c : all_commands()) {
       if (c.name == "help" || c.name == "completion") continue;
       const std::string shown =
