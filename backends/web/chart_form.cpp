@@ -8,16 +8,13 @@
 namespace vx::web {
 namespace {
 
-// Without surrounding blanks, and with a decimal comma as a point.
+// Without surrounding blanks. (The page has already made each decimal mark
+// a point: it knows which marks the device types.)
 std::string cleaned(std::string_view text) {
   const std::size_t from = text.find_first_not_of(" \t");
   if (from == std::string_view::npos) return "";
   const std::size_t to = text.find_last_not_of(" \t");
-  std::string out(text.substr(from, to - from + 1));
-  for (char& c : out) {
-    if (c == ',') c = '.';
-  }
-  return out;
+  return std::string(text.substr(from, to - from + 1));
 }
 
 std::optional<chart::Ratio> ratio_of(const std::string& text) {

@@ -79,12 +79,13 @@
   }
 
   // The form as the program reads it: one field a line, the gears last
-  // (backends/web/chart_form.h).
+  // (backends/web/chart_form.h), each decimal mark the device may type as the
+  // point (as the screen reads them).
   function formText() {
-    const value = (id) => $(id).value.replace(/[\r\n]/g, " ");
+    const value = (id) => VxPage.decimalPoints($(id).value.replace(/[\r\n]/g, " "));
     const lines = ["chart-axle", "chart-tire", "chart-overdrive", "chart-tcase", "chart-shift",
                    "chart-redline", "chart-band-low", "chart-band-high"].map(value);
-    for (const input of gearFields.querySelectorAll("input")) lines.push(input.value.replace(/[\r\n]/g, " "));
+    for (const input of gearFields.querySelectorAll("input")) lines.push(VxPage.decimalPoints(input.value.replace(/[\r\n]/g, " ")));
     return lines.join("\n");
   }
 

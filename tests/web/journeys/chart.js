@@ -275,7 +275,7 @@ module.exports = [
           svgDisabled: document.getElementById("chart-svg").disabled,
         }));
         assert.deepStrictEqual(shown, { problem: "Type the axle ratio.", invalid: "chart-axle", svgDisabled: true });
-        await typeIntoField(page, "chart-axle", "3,73");  // a decimal comma
+        await typeIntoField(page, "chart-axle", "3.73");
         await typeIntoField(page, "chart-tire", "abc");
         await waitFor(page, "the tyre named",
           () => document.querySelector("[aria-invalid=true]")?.id === "chart-tire", { timeout: 2000 });
@@ -283,6 +283,14 @@ module.exports = [
         await waitFor(page, "the chart drawn", () => document.getElementById("chart-problem").textContent === "" &&
           !document.getElementById("chart-figure").classList.contains("stale"), { timeout: 2000 });
         assert.match(await page.evaluate(() => document.querySelector("#vx-chart-desc").textContent), /Axle 3\.73,/);
+        // The marks a device's decimal keyboard types for the point, as on
+        // the screen: a comma, or the Arabic decimal mark.
+        for (const typed of ["4,1", "4\u066b1"]) {
+          await typeIntoField(page, "chart-axle", typed);
+          await waitFor(page, `the chart of ${typed}`, () => document.getElementById("chart-problem").textContent === "" &&
+            document.querySelector("#vx-chart-desc").textContent.includes("Axle 4.1,"), { timeout: 2000 });
+          await typeIntoField(page, "chart-axle", "3.73");
+        }
 
         const named = await page.evaluate(() => Array.from(
           document.querySelectorAll("#chart-view input, #chart-view button, #chart-open"), (el) => {
