@@ -311,6 +311,12 @@ module.exports = [
         await page.type("0.63");
         await waitFor(page, "a sixth gear", () => document.querySelectorAll("#chart-figure polyline").length === 6,
                       { timeout: 2000 });
+        // Every field, the added gear's too, is a plain text field with the
+        // decimal keyboard.
+        const kinds = await page.evaluate(() => Array.from(document.querySelectorAll("#chart-form input"), (i) =>
+          [i.id, i.type, i.autocomplete, i.spellcheck, i.getAttribute("autocapitalize"), i.enterKeyHint, i.inputMode].join(" ")));
+        assert.strictEqual(kinds.length, 14, "eight fields and six gears");
+        for (const kind of kinds) assert.match(kind, /^chart-\S+ text off false off next decimal$/);
         await page.press("Escape");
         await waitFor(page, "the screen again", () => !VxChart.isOpen(), { timeout: 2000 });
         assertScreenIs(await readScreen(page), modelScreen(), "the main screen, untouched");
