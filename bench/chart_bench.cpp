@@ -1,7 +1,7 @@
-// The gear chart's cost for the benchmark (bench/chart_bench.sh): the SVG
-// of the ten-speed sample (tests/chart/samples.h) written once, as the
-// command would write it, or timed in this process over many runs.
-// Usage: vx_chart_bench svg | vx_chart_bench time RUNS
+// The gear chart's cost for the benchmark (bench/chart_bench.sh): the
+// ten-speed sample (tests/chart/samples.h) timed in this process over many
+// runs, the model alone, with its SVG and with its text chart.
+// Usage: vx_chart_bench time RUNS
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +15,8 @@ int main(int argc, char** argv) {
   using namespace vx::chart;
   const std::string mode = argc > 1 ? argv[1] : "";
   const Setup setup = samples::ten_speed();
-  if (mode == "svg") {
-    const std::string svg = svg_chart(make_chart(setup));
-    return std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() ? 0 : 1;
-  }
   if (mode != "time" || argc != 3) {
-    std::fprintf(stderr, "usage: vx_chart_bench svg | vx_chart_bench time RUNS\n");
+    std::fprintf(stderr, "usage: vx_chart_bench time RUNS\n");
     return 2;
   }
   const long runs = std::atol(argv[2]);

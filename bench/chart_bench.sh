@@ -17,16 +17,10 @@ bench="$build/bench/vx_chart_bench"
 [ -x "$bench" ] || { echo "bench/chart_bench.sh: $bench is missing (make bench builds it)" >&2; exit 1; }
 out="$root/bench/chart-results.md"
 
-# The command itself where the program has it; else the same chart code in
-# a program of its own.
-program=("$bench" svg)
-what="\`vx_chart_bench svg\` (the chart code in a program of its own)"
 chart=(chart --svg --axle 3.31 --tire 31.5 --gears 4.70,2.99,2.15,1.80,1.52,1.28,1,0.85,0.69,0.64
        --shift 5800 --redline 6500 --band 1800:2800)
-if "$build/veltranox" "${chart[@]}" >/dev/null 2>&1; then
-  program=("$build/veltranox" "${chart[@]}")
-  what="\`veltranox ${chart[*]}\`"
-fi
+program=("$build/veltranox" "${chart[@]}")
+what="\`veltranox ${chart[*]}\`"
 
 # The least wall time of the runs, in milliseconds.
 best_ms() {
@@ -43,9 +37,12 @@ best_ms() {
 
 bytes=$("${program[@]}" | wc -c)
 ms=$(best_ms "${program[@]}")
-read -r _ model < <("$bench" time 2000 | sed -n 1p)
-read -r _ svg _ < <("$bench" time 2000 | sed -n 2p)
-read -r _ text text_bytes < <("$bench" time 2000 | sed -n 3p)
+# One run gives the three figures, a line each.
+{
+  read -r _ model
+  read -r _ svg _
+  read -r _ text text_bytes
+} < <("$bench" time 2000)
 
 {
   echo "# Gear chart benchmark"

@@ -32,15 +32,15 @@ TEST(ChartFormLines, OneFieldALineTheGearsLast) {
 }
 
 TEST(ChartForm, ReadsEachFieldWithItsDefaults) {
-  ChartForm f = form({" 3,97 ", "", "41/11", "1:1"});
-  f.overdrive = "0,79";
+  ChartForm f = form({" 3.97 ", "", "41/11", "1:1"});
+  f.overdrive = "0.79";
   f.tcase = "";
   const ChartFormReading r = read_chart_form(f);
   ASSERT_TRUE(r.setup) << r.problem;
   const chart::Setup& s = *r.setup;
   EXPECT_EQ(s.axle_ratio, 3.73);
   EXPECT_EQ(s.tire_diameter, 28);
-  // A blank gear field is left out; a comma is the decimal point.
+  // A blank gear field is left out, and blanks around a ratio.
   ASSERT_EQ(s.gears.size(), 3u);
   EXPECT_EQ(s.gears[0].text, "3.97");
   EXPECT_EQ(s.gears[1].text, "41/11");

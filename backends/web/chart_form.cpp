@@ -8,16 +8,13 @@
 namespace vx::web {
 namespace {
 
-// Without surrounding blanks, and with a decimal comma as a point.
+// Without surrounding blanks. (The page has already made each decimal mark
+// a point: it knows which marks the device types.)
 std::string cleaned(std::string_view text) {
   const std::size_t from = text.find_first_not_of(" \t");
   if (from == std::string_view::npos) return "";
   const std::size_t to = text.find_last_not_of(" \t");
-  std::string out(text.substr(from, to - from + 1));
-  for (char& c : out) {
-    if (c == ',') c = '.';
-  }
-  return out;
+  return std::string(text.substr(from, to - from + 1));
 }
 
 std::optional<chart::Ratio> ratio_of(const std::string& text) {
@@ -26,11 +23,50 @@ std::optional<chart::Ratio> ratio_of(const std::string& text) {
   return chart::Ratio{*r, text};
 }
 
+std::optional<double> ratio_value(const std::string& text) {
+  const std::optional<drivetrain::ExactRatio> r = drivetrain::read_ratio(text);
+  return r ? drivetrain::nearest_double(*r) : std::nullopt;
+}
+
 std::optional<double> number_of(const std::string& text) {
   const std::optional<Decimal> d = Decimal::read(text);
   if (!d) return std::nullopt;
   return nearest_double(*d);
 }
+
+// The fields read in turn: the first one that cannot be read is the problem,
+// so that the view names one field, and those after it are not looked at.
+class FieldReader {
+ public:
+  // The field's value; nothing when it is blank (a problem when `blank`
+  // says one) or when it cannot be read (the problem `wrong`).
+  template <class Parse>
+  auto read(const std::string& text, const std::string& field, Parse parse,
+            const std::string& wrong, const char* blank = nullptr) -> decltype(parse(text)) {
+    if (failed_) return std::nullopt;
+    const std::string c = cleaned(text);
+    if (c.empty()) {
+      if (blank) note(field, blank);
+      return std::nullopt;
+    }
+    auto value = parse(c);
+    if (!value) note(field, wrong);
+    return value;
+  }
+
+  void note(std::string field, std::string problem) {
+    if (failed_) return;
+    failed_ = true;
+    failure_ = {std::nullopt, std::move(field), std::move(problem)};
+  }
+
+  bool failed() const { return failed_; }
+  ChartFormReading failure() const { return failure_; }
+
+ private:
+  bool failed_ = false;
+  ChartFormReading failure_;
+};
 
 }  // namespace
 
@@ -51,74 +87,67 @@ ChartForm chart_form_of_lines(std::string_view lines) {
 
 ChartFormReading read_chart_form(const ChartForm& form) {
   chart::Setup s;
-  const auto fail = [](std::string field, std::string text) {
-    return ChartFormReading{std::nullopt, std::move(field), std::move(text)};
+  FieldReader in;
+
+  if (const std::optional<double> a =
+          in.read(form.axle, "axle", ratio_value,
+                  "the axle ratio is not a ratio: 3.73, 4.10:1 or 41/11", "type the axle ratio")) {
+    s.axle_ratio = *a;
+  }
+  if (const std::optional<double> t =
+          in.read(form.tire, "tire", number_of, "the tyre diameter is not a number of inches",
+                  "type the tyre diameter in inches")) {
+    s.tire_diameter = *t;
+  }
+
+  // Blank is 1, as the setup starts.
+  struct Factor {
+    const std::string& text;
+    const char* field;
+    const char* wrong;
+    chart::Ratio& into;
   };
-
-  const std::string axle = cleaned(form.axle);
-  if (axle.empty()) return fail("axle", "type the axle ratio");
-  const std::optional<chart::Ratio> a = ratio_of(axle);
-  const std::optional<double> axle_value = a ? drivetrain::nearest_double(a->exact) : std::nullopt;
-  if (!axle_value) return fail("axle", "the axle ratio is not a ratio: 3.73, 4.10:1 or 41/11");
-  s.axle_ratio = *axle_value;
-
-  const std::string tire = cleaned(form.tire);
-  if (tire.empty()) return fail("tire", "type the tyre diameter in inches");
-  const std::optional<double> t = number_of(tire);
-  if (!t) return fail("tire", "the tyre diameter is not a number of inches");
-  s.tire_diameter = *t;
-
-  const std::pair<const std::string*, chart::Ratio*> factors[] = {{&form.overdrive, &s.overdrive},
-                                                                  {&form.tcase, &s.tcase}};
-  for (const auto& [text, into] : factors) {
-    const std::string c = cleaned(*text);
-    if (c.empty()) continue;  // 1
-    const std::optional<chart::Ratio> r = ratio_of(c);
-    const bool overdrive = into == &s.overdrive;
-    if (!r) {
-      return fail(overdrive ? "overdrive" : "tcase",
-                  std::string(overdrive ? "the overdrive" : "the transfer case") +
-                      " is not a ratio: 0.79, 1:1 or 41/11");
-    }
-    *into = *r;
+  const Factor factors[] = {
+      {form.overdrive, "overdrive", "the overdrive is not a ratio: 0.79, 1:1 or 41/11",
+       s.overdrive},
+      {form.tcase, "tcase", "the transfer case is not a ratio: 0.79, 1:1 or 41/11", s.tcase},
+  };
+  for (const Factor& f : factors) {
+    if (std::optional<chart::Ratio> r = in.read(f.text, f.field, ratio_of, f.wrong)) f.into = *r;
   }
 
   for (std::size_t g = 0; g < form.gears.size(); ++g) {
-    const std::string c = cleaned(form.gears[g]);
-    if (c.empty()) continue;
-    const std::optional<chart::Ratio> r = ratio_of(c);
-    if (!r) {
-      return fail("gear-" + std::to_string(g + 1),
-                  "gear " + std::to_string(g + 1) + " is not a ratio: 3.97, 3.97:1 or 143/36");
+    const std::string n = std::to_string(g + 1);
+    if (std::optional<chart::Ratio> r =
+            in.read(form.gears[g], "gear-" + n, ratio_of,
+                    "gear " + n + " is not a ratio: 3.97, 3.97:1 or 143/36")) {
+      s.gears.push_back(*r);
     }
-    s.gears.push_back(*r);
   }
-  if (s.gears.empty()) return fail("gear-1", "type the ratio of at least one gear");
+  if (s.gears.empty()) in.note("gear-1", "type the ratio of at least one gear");
 
-  const std::string shift = cleaned(form.shift), redline = cleaned(form.redline);
-  if (!shift.empty()) {
-    const std::optional<double> v = number_of(shift);
-    if (!v) return fail("shift", "the shift speed is not a number of rpm");
+  if (const std::optional<double> v =
+          in.read(form.shift, "shift", number_of, "the shift speed is not a number of rpm")) {
     s.shift_rpm = {*v};
   }
-  if (!redline.empty()) {
-    const std::optional<double> v = number_of(redline);
-    if (!v) return fail("redline", "the redline is not a number of rpm");
+  if (const std::optional<double> v =
+          in.read(form.redline, "redline", number_of, "the redline is not a number of rpm")) {
     s.redline = *v;
   }
 
-  const std::string low = cleaned(form.band_low), high = cleaned(form.band_high);
-  if (!low.empty() || !high.empty()) {
-    if (low.empty()) return fail("band_low", "give the band's low end too, or neither");
-    if (high.empty()) return fail("band_high", "give the band's high end too, or neither");
-    const std::optional<double> l = number_of(low), h = number_of(high);
-    if (!l) return fail("band_low", "the band's low end is not a number of rpm");
-    if (!h) return fail("band_high", "the band's high end is not a number of rpm");
-    s.band = chart::Band{*l, *h};
-  }
+  // Both ends or neither; a missing end is named before a wrong one.
+  const bool no_low = cleaned(form.band_low).empty(), no_high = cleaned(form.band_high).empty();
+  if (no_low && !no_high) in.note("band_low", "give the band's low end too, or neither");
+  if (no_high && !no_low) in.note("band_high", "give the band's high end too, or neither");
+  const std::optional<double> low =
+      in.read(form.band_low, "band_low", number_of, "the band's low end is not a number of rpm");
+  const std::optional<double> high =
+      in.read(form.band_high, "band_high", number_of, "the band's high end is not a number of rpm");
+  if (low && high) s.band = chart::Band{*low, *high};
 
+  if (in.failed()) return in.failure();
   std::string problem = chart::setup_problem(s);
-  if (!problem.empty()) return fail("", std::move(problem));
+  if (!problem.empty()) return {std::nullopt, "", std::move(problem)};
   return {std::move(s), "", ""};
 }
 

@@ -14,8 +14,9 @@
 
 namespace vx::web {
 
-// The view's fields as typed. Each holds one number, so a comma in it is a
-// decimal mark (as a phone's decimal keyboard types one): "3,73" is 3.73.
+// The view's fields as typed, with the point for a decimal mark: the page
+// turns the marks a device's keyboard types (a comma, U+066B, the locale's)
+// into points, as it does for the screen.
 struct ChartForm {
   std::string axle, tire, overdrive, tcase, shift, redline, band_low, band_high;
   std::vector<std::string> gears;  // first to top; blank ones are left out

@@ -37,6 +37,9 @@
     lastPaintAt: -1,  // the animation frame after it
   };
 
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
   let svgText = "";  // the last chart drawn, for the downloads
   let opened = false;
   let typingField = null;  // the field that has the device's keyboard up
@@ -44,16 +47,14 @@
   const touch = () => vx.classList.contains("touch");
   const fields = () => Array.from(form.querySelectorAll("input"));
 
-  function setUpField(input) {
-    input.type = "text";
-    input.autocomplete = "off";
-    input.spellcheck = false;
-    input.setAttribute("autocapitalize", "off");
-    input.setAttribute("enterkeyhint", "next");
-    // On a touch screen the page's keypad types; the device's keyboard comes
-    // up only from the keypad's keyboard key, as for the screen.
+  // On a touch screen the page's keypad types; the device's keyboard comes
+  // up only from the keypad's keyboard key, as for the screen. (The page
+  // decides touch at each layout, so it is asked again at each opening.)
+  function setInputMode(input) {
     input.inputMode = touch() ? "none" : "decimal";
   }
+  // A gear field's attributes as index.html gives the fields it has.
+  const FIELD_ATTRIBUTES = ["type", "autocomplete", "spellcheck", "autocapitalize", "enterkeyhint"];
 
   function addGear(value) {
     const n = gearFields.children.length / 2 + 1;
@@ -64,7 +65,8 @@
     input.dataset.field = "gear-" + n;
     label.htmlFor = input.id;
     label.textContent = "Gear " + n;
-    setUpField(input);
+    for (const name of FIELD_ATTRIBUTES) input.setAttribute(name, $("chart-axle").getAttribute(name));
+    setInputMode(input);
     input.value = value;
     gearFields.append(label, input);
     return input;
@@ -79,24 +81,22 @@
   }
 
   // The form as the program reads it: one field a line, the gears last
-  // (backends/web/chart_form.h).
+  // (backends/web/chart_form.h; index.html has the fields in that order),
+  // each decimal mark the device may type as the point (as the screen reads
+  // them).
   function formText() {
-    const value = (id) => $(id).value.replace(/[\r\n]/g, " ");
-    const lines = ["chart-axle", "chart-tire", "chart-overdrive", "chart-tcase", "chart-shift",
-                   "chart-redline", "chart-band-low", "chart-band-high"].map(value);
-    for (const input of gearFields.querySelectorAll("input")) lines.push(input.value.replace(/[\r\n]/g, " "));
-    return lines.join("\n");
+    return fields().map((input) => VxPage.decimalPoints(input.value.replace(/[\r\n]/g, " "))).join("\n");
   }
 
   // Through the program's exports; the program may be waiting for a key
   // meanwhile, which these calls leave as it is.
   function ask(text) {
-    const bytes = new TextEncoder().encode(text);
+    const bytes = encoder.encode(text);
     const at = Module._vx_chart_form(bytes.length);
     Module.HEAPU8.set(bytes, at);
     const answer = Module._vx_chart_draw();
     const heap = Module.HEAPU8;
-    return new TextDecoder().decode(heap.subarray(answer, heap.indexOf(0, answer)));
+    return decoder.decode(heap.subarray(answer, heap.indexOf(0, answer)));
   }
 
   function draw(event) {
@@ -173,7 +173,7 @@
   function open() {
     if (opened || openButton.disabled) return;
     opened = true;
-    for (const input of fields()) setUpField(input);
+    for (const input of fields()) setInputMode(input);
     startValues();
     view.hidden = false;
     vx.classList.add("chart");
@@ -182,7 +182,6 @@
     for (const button of keypad.querySelectorAll("button")) {
       if (CALCULATOR_ONLY.includes(button.dataset.code)) button.disabled = true;
     }
-    place();
     VxPage.divert({ keydown, keypad: keypadKey });
     draw();
     place();
@@ -278,7 +277,7 @@
     if (!typingField) return;
     const input = typingField;
     typingField = null;
-    input.inputMode = touch() ? "none" : "decimal";
+    setInputMode(input);
     if (document.activeElement === input) input.blur();
     $("device-keys").setAttribute("aria-pressed", "false");
   }
@@ -338,7 +337,6 @@
   });
 
   for (const g of DEFAULT_GEARS) addGear(g);
-  for (const input of fields()) setUpField(input);
 
   // The view needs the program's exports: the button works once the
   // program has drawn its first screen.

@@ -279,6 +279,9 @@
   $("reload").addEventListener("click", () => location.reload());
 
   window.VxPage = {
+    // Text as a device's decimal keyboard typed it, with the point for each
+    // decimal mark: for the chart view's fields too.
+    decimalPoints,
     // Sixteen RGB triples, text colours 0-15, as CSS variables --c0 to --c15.
     setPalette(rgb) {
       const style = document.documentElement.style;

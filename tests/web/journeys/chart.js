@@ -275,7 +275,7 @@ module.exports = [
           svgDisabled: document.getElementById("chart-svg").disabled,
         }));
         assert.deepStrictEqual(shown, { problem: "Type the axle ratio.", invalid: "chart-axle", svgDisabled: true });
-        await typeIntoField(page, "chart-axle", "3,73");  // a decimal comma
+        await typeIntoField(page, "chart-axle", "3.73");
         await typeIntoField(page, "chart-tire", "abc");
         await waitFor(page, "the tyre named",
           () => document.querySelector("[aria-invalid=true]")?.id === "chart-tire", { timeout: 2000 });
@@ -283,6 +283,14 @@ module.exports = [
         await waitFor(page, "the chart drawn", () => document.getElementById("chart-problem").textContent === "" &&
           !document.getElementById("chart-figure").classList.contains("stale"), { timeout: 2000 });
         assert.match(await page.evaluate(() => document.querySelector("#vx-chart-desc").textContent), /Axle 3\.73,/);
+        // The marks a device's decimal keyboard types for the point, as on
+        // the screen: a comma, or the Arabic decimal mark.
+        for (const typed of ["4,1", "4\u066b1"]) {
+          await typeIntoField(page, "chart-axle", typed);
+          await waitFor(page, `the chart of ${typed}`, () => document.getElementById("chart-problem").textContent === "" &&
+            document.querySelector("#vx-chart-desc").textContent.includes("Axle 4.1,"), { timeout: 2000 });
+          await typeIntoField(page, "chart-axle", "3.73");
+        }
 
         const named = await page.evaluate(() => Array.from(
           document.querySelectorAll("#chart-view input, #chart-view button, #chart-open"), (el) => {
@@ -303,6 +311,12 @@ module.exports = [
         await page.type("0.63");
         await waitFor(page, "a sixth gear", () => document.querySelectorAll("#chart-figure polyline").length === 6,
                       { timeout: 2000 });
+        // Every field, the added gear's too, is a plain text field with the
+        // decimal keyboard.
+        const kinds = await page.evaluate(() => Array.from(document.querySelectorAll("#chart-form input"), (i) =>
+          [i.id, i.type, i.autocomplete, i.spellcheck, i.getAttribute("autocapitalize"), i.enterKeyHint, i.inputMode].join(" ")));
+        assert.strictEqual(kinds.length, 14, "eight fields and six gears");
+        for (const kind of kinds) assert.match(kind, /^chart-\S+ text off false off next decimal$/);
         await page.press("Escape");
         await waitFor(page, "the screen again", () => !VxChart.isOpen(), { timeout: 2000 });
         assertScreenIs(await readScreen(page), modelScreen(), "the main screen, untouched");
