@@ -8,10 +8,10 @@
 // Usage: VX_URL=... node chart_web_bench.js OUT.md   (make bench-web runs it)
 // ENGINES picks engines (default: chromium firefox webkit).
 "use strict";
-const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { engine } = require(path.join(__dirname, "../tests/web/engines/index.js"));
+const { median, report } = require(path.join(__dirname, "bench_report.js"));
 
 const CHANGES = 60;
 const url = process.env.VX_URL;
@@ -19,11 +19,6 @@ const out = process.argv[2];
 const names = (process.env.ENGINES || "chromium firefox webkit").split(/\s+/).filter(Boolean);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-}
 
 async function measure(name) {
   const e = engine(name);
@@ -62,7 +57,7 @@ async function measure(name) {
   }
 }
 
-(async () => {
+report(out, async () => {
   const rows = [];
   for (const name of names) {
     const r = await measure(name);
@@ -86,10 +81,5 @@ async function measure(name) {
     ...rows,
     "",
   ];
-  const text = lines.join("\n");
-  process.stdout.write(text);
-  if (out) fs.writeFileSync(out, text);
-})().catch((err) => {
-  console.error(err);
-  process.exit(1);
+  return lines;
 });

@@ -11,6 +11,7 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 const { launch, programWaiting } = require(path.join(__dirname, "../tests/web/browser.js"));
+const { median, report } = require(path.join(__dirname, "bench_report.js"));
 
 const LOADS = 15;
 const SOLVES = 20;
@@ -21,11 +22,6 @@ const site = process.env.VX_WEB_DIR;
 const out = process.argv[2];
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-}
 const worst = (xs) => Math.max(...xs);
 
 // One cold load in a fresh context (nothing cached): what came over the wire
@@ -145,7 +141,7 @@ async function transfers(browser) {
   return result;
 }
 
-(async () => {
+report(out, async () => {
   const browser = await launch();
   const version = await browser.version();
   const loads = [];
@@ -212,10 +208,5 @@ async function transfers(browser) {
     ...files.map((f) => `| ${new URL(f.url).pathname} | ${f.body} |`),
     "",
   ];
-  const text = lines.join("\n");
-  process.stdout.write(text);
-  if (out) fs.writeFileSync(out, text);
-})().catch((err) => {
-  console.error(err);
-  process.exit(1);
+  return lines;
 });
