@@ -309,15 +309,17 @@ NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 # The architectures with a Debian package: those Debian 12 has an archive of.
 DEB_ARCHES := $(foreach a,$(CROSS_KNOWN),$(if $(shell grep -x 'set(VX_MULTIARCH OFF)' cmake/toolchains/$(a).cmake),,$(a)))
 
-.PHONY: static test-static package-web release reproducible
+.PHONY: static-configure static test-static package-web release reproducible
 
 ifeq ($(filter-out $(NATIVE_ARCH),$(ARCH)),)
-static: deps-build
+# After the packages each target needs (deps-build or deps-test, listed first).
+static-configure:
 	cmake -S . -B $(STATIC_BUILD) -DVELTRANOX_STATIC=ON $(CMAKE_FLAGS) >/dev/null
+
+static: deps-build static-configure
 	cmake --build $(STATIC_BUILD) -j $(JOBS) --target static_program
 
-test-static: deps-test
-	cmake -S . -B $(STATIC_BUILD) -DVELTRANOX_STATIC=ON $(CMAKE_FLAGS) >/dev/null
+test-static: deps-test static-configure
 	cmake --build $(STATIC_BUILD) -j $(JOBS)
 	ctest --test-dir $(STATIC_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 else

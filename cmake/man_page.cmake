@@ -3,12 +3,14 @@
 # entry) in its title line, which the source leaves empty, so that a new
 # version is the project() line alone.
 #   vx_man_page(<output file>)
+
+include(${CMAKE_CURRENT_LIST_DIR}/release_docs.cmake)
+
 function(vx_man_page out)
   set(page ${PROJECT_SOURCE_DIR}/doc/veltranox.1)
   set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page} ${changelog})
-  file(STRINGS ${changelog} newest REGEX "^## [0-9.]+ - [0-9-]+$" LIMIT_COUNT 1)
-  string(REGEX REPLACE "^.* - " "" date "${newest}")
+  vx_newest_release_date(${changelog} date)
   file(READ ${page} text)
   set(blank_title ".TH VELTRANOX 1 \"\" \"Veltranox\" ")
   string(FIND "${text}" "\n${blank_title}" at)

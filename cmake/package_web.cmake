@@ -7,9 +7,5 @@ list(TRANSFORM vx_site_files PREPEND ${CMAKE_BINARY_DIR}/)
 list(TRANSFORM vx_web_icons PREPEND ${CMAKE_BINARY_DIR}/icons/ OUTPUT_VARIABLE vx_icon_files)
 install(FILES ${vx_site_files} DESTINATION .)
 install(FILES ${vx_icon_files} DESTINATION icons)
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-add_custom_target(zip
-  COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DNAME=veltranox-${PROJECT_VERSION}-web
-          -DSOURCE=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/zip_package.cmake
-  VERBATIM)
-add_dependencies(zip web_site)
+include(${CMAKE_CURRENT_LIST_DIR}/zip_target.cmake)
+vx_zip_target(web web_site)

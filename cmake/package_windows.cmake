@@ -52,14 +52,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 install(FILES ${vx_texts}/LICENSE.txt DESTINATION .)
 
 install(TARGETS veltranox RUNTIME DESTINATION .)
-# The zip installs what is built (the program and the texts, which the
-# target builds first), not every test program as well.
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-add_custom_target(zip
-  COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DNAME=veltranox-${PROJECT_VERSION}-windows-x64
-          -DSOURCE=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/zip_package.cmake
-  VERBATIM)
-add_dependencies(zip veltranox)
+# The zip: the program and the texts, which it builds first.
+include(${CMAKE_CURRENT_LIST_DIR}/zip_target.cmake)
+vx_zip_target(windows-x64 veltranox)
 if(TARGET windows_texts)
   add_dependencies(zip windows_texts)
 endif()

@@ -5,15 +5,28 @@
 # <folder>/changelog in the format of debian/changelog, one entry a version,
 # newest first. CPack gzips the changelog for the package (cmake/install.cmake).
 
-# Day of the week of a date (0 is Sunday), by Sakamoto's method.
-function(vx_weekday year month day out)
-  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-  math(EXPR index "${month} - 1")
-  list(GET offsets ${index} offset)
-  if(month LESS 3)
+# Days from 1970-01-01 to a date (Howard Hinnant's days_from_civil).
+function(vx_days_from_civil year month day out)
+  if(month LESS_EQUAL 2)
     math(EXPR year "${year} - 1")
+    math(EXPR shifted "${month} + 9")
+  else()
+    math(EXPR shifted "${month} - 3")
   endif()
-  math(EXPR dow "(${year} + ${year} / 4 - ${year} / 100 + ${year} / 400 + ${offset} + ${day}) % 7")
+  math(EXPR era "${year} / 400")
+  math(EXPR yoe "${year} - ${era} * 400")
+  math(EXPR doy "(153 * ${shifted} + 2) / 5 + ${day} - 1")
+  math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+  math(EXPR days "${era} * 146097 + ${doe} - 719468")
+  set(${out} ${days} PARENT_SCOPE)
+endfunction()
+
+# Day of the week of a date (0 is Sunday): 1970-01-01, day 0, was a
+# Thursday (4). The inner remainder is taken first so that a day before 1970
+# (a negative count, whose remainder CMake gives negative) comes out right too.
+function(vx_weekday year month day out)
+  vx_days_from_civil(${year} ${month} ${day} days)
+  math(EXPR dow "(${days} % 7 + 11) % 7")
   set(${out} ${dow} PARENT_SCOPE)
 endfunction()
 
@@ -30,6 +43,18 @@ function(vx_split_date iso year_out month_out day_out)
   string(REGEX REPLACE "^0" "" day "${day}")
   set(${month_out} ${month} PARENT_SCOPE)
   set(${day_out} ${day} PARENT_SCOPE)
+endfunction()
+
+# The date (YYYY-MM-DD) of the newest release in a CHANGELOG.md, its first
+# "## <version> - <date>" line; fails when it has none.
+#   vx_newest_release_date(<changelog> <out variable>)
+function(vx_newest_release_date changelog out)
+  file(STRINGS ${changelog} newest REGEX "^## [0-9.]+ - [0-9-]+$" LIMIT_COUNT 1)
+  if(NOT newest)
+    message(FATAL_ERROR "${changelog} has no dated entry ('## <version> - <YYYY-MM-DD>')")
+  endif()
+  string(REGEX REPLACE "^.* - " "" date "${newest}")
+  set(${out} ${date} PARENT_SCOPE)
 endfunction()
 
 # RFC 5322 date of a YYYY-MM-DD day, at midnight UTC.

@@ -1,9 +1,9 @@
 # Run as a script (cmake -P) by the target `zip` of the Windows and web
-# builds: installs the build into a folder <name>/ and packs that into
-# <name>.zip beside the build, the same bytes from every build of one
-# commit: the entries sorted by name, each dated by the commit
-# (cmake/source_date_epoch.cmake) in UTC, and no owner, access time or other
-# extra field of the machine that made it (Info-ZIP's zip -X).
+# builds (cmake/zip_target.cmake): installs the build into a folder <name>/
+# and packs that into <name>.zip beside the build, the same bytes from
+# every build of one commit: the entries sorted by name, each dated by the
+# commit (cmake/source_date_epoch.cmake) in UTC, and no owner, access time or
+# other extra field of the machine that made it (Info-ZIP's zip -X).
 #   -DBUILD=<build folder> -DNAME=<name> -DSOURCE=<source root>
 foreach(var BUILD NAME SOURCE)
   if(NOT ${var})

@@ -38,10 +38,11 @@ case "$fortify" in
   *) fail "fortified functions: $fortify" ;;
 esac
 
-machine=$(readelf -h "$bin" | sed -n 's/^ *Machine: *//p')
-case "$machine" in
-  *X86-64* | *80386*)
-    if readelf -sW "$bin" | grep -qE ' FUNC +GLOBAL +DEFAULT +[0-9]+ main$'; then
+facts=$(bash "$(dirname "$0")/elf_facts.sh" "$bin") || fail "$(basename "$bin") is no ELF program"
+cpu=$(sed -n 's/.*cpu=\([^ ]*\).*/\1/p' <<<"$facts")
+case "$cpu" in
+  x86_64 | i386)
+    if [[ " $facts " == *" symbols=yes "* ]]; then
       first=$(objdump -d --no-show-raw-insn --disassemble=main "$bin" | sed -n '/<main>:/{n;p;q}')
       grep -qE 'endbr(64|32)' <<<"$first" || fail "main does not start with ENDBR (-fcf-protection): $first"
     else
@@ -49,5 +50,5 @@ case "$machine" in
     fi
     ;;
 esac
-[ $status -eq 0 ] && echo "hardening: $(basename "$bin") ($machine)"
+[ $status -eq 0 ] && echo "hardening: $(basename "$bin") ($cpu)"
 exit $status

@@ -22,7 +22,8 @@ for f in "$program" "$copy"; do
     [[ " $got " == *" $want "* ]] || fail "$(basename "$f") is not $want"
   done
 done
-[[ " $(bash "$facts" "$copy" 2>/dev/null) " == *" symbols=no "* ]] || fail "$(basename "$copy") is not stripped"
+# $got: the facts of the copy, read last (empty if they could not be read).
+[[ " $got " == *" symbols=no "* ]] || fail "$(basename "$copy") is not stripped"
 out=$($emulator "$copy" --version </dev/null 2>&1)
 [ "$out" = "veltranox $version" ] || fail "$(basename "$copy") --version says: $out"
 [ $status -eq 0 ] && echo "static: $(basename "$copy")"
