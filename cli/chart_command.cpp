@@ -31,9 +31,8 @@ chart::Ratio ratio_of(const Segment& s) {
 }
 
 std::vector<chart::Ratio> read_gears(const Invocation& args) {
-  read_ratio_list(args, Opt::GEARS);  // its checks: no 0, no range
   std::vector<chart::Ratio> gears;
-  for (const Segment& s : read_values(args, Opt::GEARS).segments) gears.push_back(ratio_of(s));
+  for (const Segment& s : read_ratio_list(args, Opt::GEARS).segments) gears.push_back(ratio_of(s));
   return gears;
 }
 

@@ -70,18 +70,22 @@ ExactRatio exact_of(const Segment& s) {
   return drivetrain::scaled(s.from, s.to_solver);
 }
 
-std::vector<ExactRatio> read_ratio_list(const Invocation& args, Opt id) {
-  const Axis axis = read_values(args, id);
+Axis read_ratio_list(const Invocation& args, Opt id) {
+  Axis axis = read_values(args, id);
   const std::string name = args.name(id);
   if (axis.has_zero || axis.is_unknown_marker()) {
     fail(name + ": a ratio of 0: " + quoted(std::string(args.at(id).text)));
   }
-  std::vector<ExactRatio> ratios;
   for (const Segment& s : axis.segments) {
     if (s.count != 1)
       fail(name + ": a list of ratios, not a range: " + quoted(std::string(args.at(id).text)));
-    ratios.push_back(exact_of(s));
   }
+  return axis;
+}
+
+std::vector<ExactRatio> exact_ratios(const Axis& list) {
+  std::vector<ExactRatio> ratios;
+  for (const Segment& s : list.segments) ratios.push_back(exact_of(s));
   return ratios;
 }
 

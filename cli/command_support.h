@@ -29,8 +29,11 @@ bool has_tire(const Invocation& args);
 Axis read_tire(const Invocation& args);
 std::string tire_option(const Invocation& args);
 
-// A list of ratios (no ranges, no 0): --gears, --tcase.
-std::vector<ExactRatio> read_ratio_list(const Invocation& args, Opt id);
+// A list of ratios (no ranges, no 0): --gears, --tcase. Each segment is one
+// ratio, with its exact value (exact_of) and its text.
+Axis read_ratio_list(const Invocation& args, Opt id);
+// The exact value of each of a ratio list's segments.
+std::vector<ExactRatio> exact_ratios(const Axis& list);
 // One value (no list or range), not 0 unless `zero_ok`.
 Segment read_single(const Invocation& args, Opt id);
 

@@ -18,15 +18,17 @@ void run_crawl(const Invocation& args, Streams& streams) {
   require(args, Opt::GEARS);
   require(args, Opt::AXLE);
   require(args, Opt::TIRE);
-  const std::vector<ExactRatio> gears = read_ratio_list(args, Opt::GEARS);
+  const Axis gear_axis = read_ratio_list(args, Opt::GEARS);
+  const Axis tcase_axis =
+      args.has(Opt::TCASE) ? read_ratio_list(args, Opt::TCASE) : constant_axis(1);
+  const std::vector<ExactRatio> gears = exact_ratios(gear_axis);
   const std::vector<ExactRatio> tcase =
-      args.has(Opt::TCASE) ? read_ratio_list(args, Opt::TCASE) : std::vector<ExactRatio>{{}};
-  const Axis gear_axis = read_values(args, Opt::GEARS);
-  const Axis tcase_axis = args.has(Opt::TCASE) ? read_values(args, Opt::TCASE) : constant_axis(1);
+      args.has(Opt::TCASE) ? exact_ratios(tcase_axis) : std::vector<ExactRatio>{{}};
   const Segment axle = read_single(args, Opt::AXLE);
   const Segment tire = read_single(args, Opt::TIRE);
-  const ExactRatio overdrive =
-      args.has(Opt::OVERDRIVE) ? exact_of(read_single(args, Opt::OVERDRIVE)) : ExactRatio{};
+  const std::optional<Segment> overdrive_given =
+      args.has(Opt::OVERDRIVE) ? std::optional(read_single(args, Opt::OVERDRIVE)) : std::nullopt;
+  const ExactRatio overdrive = overdrive_given ? exact_of(*overdrive_given) : ExactRatio{};
   AxisRules rules;
   rules.max_values = kMaxRows;
   const Axis rpm =
@@ -64,7 +66,7 @@ void run_crawl(const Invocation& args, Streams& streams) {
       line += " x low range " + tcase_text;
     }
     line += " x axle " + axle.text;
-    if (args.has(Opt::OVERDRIVE)) line += " x overdrive " + read_single(args, Opt::OVERDRIVE).text;
+    if (overdrive_given) line += " x overdrive " + overdrive_given->text;
     if (gears.size() > 1 || tcase.size() > 1) {
       line += "\n(";
       if (gears.size() > 1) line += "first gear of " + std::to_string(gears.size());

@@ -44,18 +44,13 @@ GearsRequest read_request(const Invocation& args) {
   require(args, Opt::GEARS);
   require(args, Opt::AXLE);
   require(args, Opt::TIRE);
-  req.gears = read_ratio_list(args, Opt::GEARS);
+  req.gears = exact_ratios(read_ratio_list(args, Opt::GEARS));
   req.axle = read_single(args, Opt::AXLE).first.solver;
   req.tire = read_single(args, Opt::TIRE).first.solver;
   req.overdrive =
       args.has(Opt::OVERDRIVE) ? exact_of(read_single(args, Opt::OVERDRIVE)) : ExactRatio{};
   req.tcase_given = args.has(Opt::TCASE);
-  if (req.tcase_given) {
-    read_ratio_list(args, Opt::TCASE);  // its checks: no 0, no range
-    req.tcase = read_values(args, Opt::TCASE);
-  } else {
-    req.tcase = constant_axis(1.0);
-  }
+  req.tcase = req.tcase_given ? read_ratio_list(args, Opt::TCASE) : constant_axis(1.0);
   req.kmh = args.has(Opt::KMH);
   const bool road = args.has(Opt::MPH) || req.kmh;
   if (args.has(Opt::RPM) && road) choose_one("--rpm", req.kmh ? "--kmh" : "--mph");
