@@ -89,6 +89,23 @@ std::vector<ExactRatio> exact_ratios(const Axis& list) {
   return ratios;
 }
 
+ShiftSpeeds read_shift(const Invocation& args, std::size_t gear_count) {
+  const Axis shift = read_values(args, Opt::SHIFT);
+  const std::size_t upshifts = gear_count - 1;
+  if (gear_count < 2) fail("--shift: needs two gears or more");
+  if (shift.count != 1 && static_cast<std::size_t>(shift.count) != upshifts) {
+    fail("--shift: one engine speed, or one for each of the " + std::to_string(upshifts) +
+         " upshifts: " + quoted(std::string(args.at(Opt::SHIFT).text)));
+  }
+  ShiftSpeeds speeds;
+  AxisCursor c(shift, true);
+  for (std::int64_t i = 0; i < shift.count; ++i, c.advance()) {
+    speeds.rpm.push_back(c.value().solver);
+    speeds.texts.push_back(c.text());
+  }
+  return speeds;
+}
+
 Segment read_single(const Invocation& args, Opt id) {
   const Axis axis = id == Opt::TIRE ? read_tire(args) : read_values(args, id);
   const std::string name = id == Opt::TIRE ? tire_option(args) : args.name(id);

@@ -37,6 +37,14 @@ std::vector<ExactRatio> exact_ratios(const Axis& list);
 // One value (no list or range), not 0 unless `zero_ok`.
 Segment read_single(const Invocation& args, Opt id);
 
+// --shift: one engine speed for every upshift of `gear_count` gears, or one
+// for each; with each speed's text, shown as given.
+struct ShiftSpeeds {
+  std::vector<double> rpm;
+  std::vector<std::string> texts;
+};
+ShiftSpeeds read_shift(const Invocation& args, std::size_t gear_count);
+
 // The exact value of a single value in the solver's unit.
 ExactRatio exact_of(const Segment& s);
 
