@@ -35,7 +35,6 @@ void run_crawl(const Invocation& args, Streams& streams) {
       args.has(Opt::RPM) ? read_values(args, Opt::RPM) : read_axis("--rpm", "750", rules);
   if (rpm.is_unknown_marker()) throw BadArguments{"--rpm: 0 is not a value here"};
   const OutputOptions out = read_output(args, OutputForm::TEXT);
-  if (out.round) throw BadArguments{"--round: only for the answer of solve"};
 
   const drivetrain::CrawlGearing pick = drivetrain::crawl_gearing(gears, tcase);
   const std::optional<double> ratio = drivetrain::nearest_double(

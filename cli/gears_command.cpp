@@ -64,7 +64,6 @@ GearsRequest read_request(const Invocation& args) {
   }
   if (args.has(Opt::SHIFT)) req.shift = read_shift(args, req.gears.size());
   req.out = read_output(args, OutputForm::TEXT);
-  if (req.out.round) fail("--round: only for the answer of solve");
   return req;
 }
 

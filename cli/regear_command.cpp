@@ -51,7 +51,6 @@ void run_regear(const Invocation& args, Streams& streams) {
   if (args.has(Opt::OVERDRIVE)) reduction = reduction * exact_of(read_single(args, Opt::OVERDRIVE));
   const std::optional<double> reduction_value = drivetrain::nearest_double(reduction);
   OutputOptions out = read_output(args, OutputForm::TEXT);
-  if (out.round) throw BadArguments{"--round: only for the answer of solve"};
   if (!reduction_value || *reduction_value == 0) {
     throw CannotComplete{"the reduction behind the axle is beyond the range of a double"};
   }

@@ -38,7 +38,6 @@ void run_speedo(const Invocation& args, Streams& streams) {
   if (speeds.is_unknown_marker())
     throw BadArguments{args.name(speed_option) + ": 0 is not a value here"};
   const OutputOptions out = read_output(args, OutputForm::TEXT);
-  if (out.round) throw BadArguments{"--round: only for the answer of solve"};
 
   const std::optional<double> error = drivetrain::speedometer_error_percent(change);
   if (!error) throw CannotComplete{"the speedometer's error is beyond the range of a double"};
