@@ -3,6 +3,7 @@
 // solver's overdrive ratio is the exact product gear x tcase x overdrive,
 // rounded once. Everything is checked, every row shown to solve, before the
 // first row is written; then the rows are solved and written one by one.
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -320,6 +321,10 @@ void write_rows(const Request& req, Streams& streams) {
   TableWriter writer(streams.out, req.out, streams.newlines, columns, column_of[index(req.unknown)],
                      column_name(req.unknown, req.kmh));
   std::vector<Cell> cells(columns.size());
+  // The reduction of the gear, range and overdrive whose places these are:
+  // its exact product is dear, and most rows change only the other values.
+  std::array<std::int64_t, 3> reduction_of{-1, -1, -1};
+  double reduction = 1;
   for (std::int64_t row = 0; row < req.rows && writer.good(); ++row) {
     std::array<AxisValue, 5> values{};
     for (Quantity q : kQuantities) {
@@ -332,11 +337,16 @@ void write_rows(const Request& req, Streams& streams) {
     if (req.chain()) {
       const AxisCursor& g = cursor(Dim::GEAR);
       const AxisCursor& t = cursor(Dim::TCASE);
-      // Checked above: every reduction is a number not 0.
-      values[index(Quantity::OVERDRIVE)].solver =
-          drivetrain::nearest_double(g.exact_in_solver_unit() * t.exact_in_solver_unit() *
-                                     cursor(Dim::OVERDRIVE).exact_in_solver_unit())
-              .value_or(1);
+      const AxisCursor& o = cursor(Dim::OVERDRIVE);
+      const std::array<std::int64_t, 3> places{g.ordinal(), t.ordinal(), o.ordinal()};
+      if (places != reduction_of) {
+        // Checked above: every reduction is a number not 0.
+        reduction = drivetrain::nearest_double(g.exact_in_solver_unit() * t.exact_in_solver_unit() *
+                                               o.exact_in_solver_unit())
+                        .value_or(1);
+        reduction_of = places;
+      }
+      values[index(Quantity::OVERDRIVE)].solver = reduction;
       if (req.gears) {
         const auto number = static_cast<std::size_t>(g.ordinal());
         cells[column_of[static_cast<std::size_t>(Dim::GEAR)]] = {static_cast<double>(number + 1),
