@@ -30,9 +30,10 @@ std::size_t index(Quantity q) {
 
 // The option that names a quantity in messages (--kmh for the speed when
 // it was given in km/h).
-const char* option_name(Quantity q, bool speed_in_kmh) {
-  constexpr const char* kNames[] = {"--axle", "--rpm", "--mph", "--tire", "--overdrive"};
-  return q == Quantity::MPH && speed_in_kmh ? "--kmh" : kNames[index(q)];
+std::string option_name(Quantity q, bool speed_in_kmh) {
+  constexpr Opt kOptionOf[] = {Opt::AXLE, Opt::RPM, Opt::MPH, Opt::TIRE, Opt::OVERDRIVE};
+  return std::string(
+      option_entry(q == Quantity::MPH && speed_in_kmh ? Opt::KMH : kOptionOf[index(q)]).name);
 }
 
 std::optional<Quantity> quantity_of(Opt id) {
@@ -129,8 +130,7 @@ Request read_request(const Invocation& args) {
   }
   if (unknowns.size() > 1) {
     std::string names;
-    for (Quantity q : unknowns)
-      names += (names.empty() ? "" : ", ") + std::string(option_name(q, req.kmh));
+    for (Quantity q : unknowns) names += (names.empty() ? "" : ", ") + option_name(q, req.kmh);
     fail(std::to_string(unknowns.size()) + " unknowns (" + names +
          "): give all values but one, which is left out or 0");
   }
@@ -142,7 +142,7 @@ Request read_request(const Invocation& args) {
   for (Quantity q : kQuantities) {
     const Axis& axis = req.axis(q);
     if (marked && axis.has_zero) {
-      fail(std::string(option_name(q, req.kmh)) +
+      fail(option_name(q, req.kmh) +
            ": 0 in a list or range (the unknown is 0 alone): " + quoted(axis.zero_item));
     }
   }
@@ -266,6 +266,10 @@ void write_rows(const Request& req, Streams& streams) {
 
   // Columns: the five quantities in Quantity order, the tyre's size beside
   // its inches, then the gear and the transfer case.
+  // The tyre's widest texts, for both of its columns.
+  const std::pair<std::size_t, std::size_t> tire_widths =
+      text && req.unknown != Quantity::TIRE ? AxisCursor::widest_texts(tire)
+                                            : std::pair<std::size_t, std::size_t>{};
   std::vector<Column> columns;
   std::array<std::size_t, kDims> column_of{};
   std::size_t size_column = 0;
@@ -281,14 +285,15 @@ void write_rows(const Request& req, Streams& streams) {
     } else {
       const Axis& axis = req.axis(q);
       any_negative = any_negative || axis.has_negative;
-      if (text) c.width = AxisCursor::widest_texts(axis).first;
+      if (text)
+        c.width = q == Quantity::TIRE ? tire_widths.first : AxisCursor::widest_texts(axis).first;
     }
     if (q == Quantity::TIRE && sized) {
       size_column = columns.size();
       Column& s = columns.emplace_back();
       s.name = "tire_size";
       s.is_text = true;
-      if (text) s.width = AxisCursor::widest_texts(tire).second;
+      if (text) s.width = tire_widths.second;
     }
   }
   columns[column_of[index(req.unknown)]].negative = any_negative;
