@@ -24,7 +24,8 @@ OutputOptions read_output(const Invocation& args, OutputForm otherwise);
 // solver, shown as given), tyres in inches.
 Axis read_values(const Invocation& args, Opt id, std::int64_t max_values = kMaxRows);
 
-// The tyre, from --tire or --revs-per-mile; `required` names it missing.
+// The tyre, from --tire or --revs-per-mile: whether either is given, its
+// values, and the name of the one given (for messages).
 bool has_tire(const Invocation& args);
 Axis read_tire(const Invocation& args);
 std::string tire_option(const Invocation& args);
@@ -34,7 +35,7 @@ std::string tire_option(const Invocation& args);
 Axis read_ratio_list(const Invocation& args, Opt id);
 // The exact value of each of a ratio list's segments.
 std::vector<ExactRatio> exact_ratios(const Axis& list);
-// One value (no list or range), not 0 unless `zero_ok`.
+// One value (no list or range), and not the 0 that marks the unknown.
 Segment read_single(const Invocation& args, Opt id);
 
 // --shift: one engine speed for every upshift of `gear_count` gears, or one
