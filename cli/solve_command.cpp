@@ -198,7 +198,7 @@ std::vector<AxisValue> reduction_extremes(const Request& req) {
         const std::optional<double> r = drivetrain::nearest_double(exact_of(g) * exact_of(t) * *o);
         if (!r || *r == 0) {
           throw CannotComplete{"the reduction gear x tcase x overdrive (" + g.text + " x " +
-                               t.text + " x " + decimal_text(o->num) + ") is " +
+                               t.text + " x " + decimal_text(o->num, Exponent::FAR) + ") is " +
                                (r ? "too small to tell from 0" : "beyond the range of a double")};
         }
         if (!least || std::fabs(*r) < std::fabs(*least)) least = *r;
