@@ -52,18 +52,6 @@ Axis ticks_to(const Decimal& top, const Decimal& step) {
 
 }  // namespace
 
-std::string decimal_text(const Decimal& value) {
-  if (value.is_zero()) return "0";
-  std::string text = value.is_negative() ? "-" : "";
-  const long long first = std::max(value.first_power(), 0LL);
-  const long long last = std::min(value.last_power(), 0LL);
-  for (long long p = first; p >= last; --p) {
-    if (p == -1) text += '.';
-    text += value.digit_at(p);
-  }
-  return text;
-}
-
 std::string double_text(double value) {
   return decimal_text(sixteen_digits(value));
 }

@@ -94,8 +94,6 @@ Chart make_chart(const Setup& setup);
 // takes at most `most` steps from 0 to reach `top` (positive).
 Decimal round_step(const Decimal& top, int most);
 
-// A number's plain decimal text: 0, 25, 0.5, 1000, -2.5.
-std::string decimal_text(const Decimal& value);
 // A double's text from its 16 significant digits, with no trailing zeros:
 // 3.73, 0.79, 3.727272727272727.
 std::string double_text(double value);

@@ -117,7 +117,7 @@ class AxisReader {
         const std::optional<Decimal> v = Decimal::read(item);
         if (!v) fail("not a number", item);
         s.from = *v;
-        s.text = decimal_text(s.from);
+        s.text = decimal_text(s.from, Exponent::FAR);
         break;
       }
       case ValueKind::RATIO: {
@@ -125,8 +125,8 @@ class AxisReader {
         if (!r) fail("not a ratio", item);
         s.from = r->num;
         s.to_solver = s.to_shown = ExactRatio{Decimal(1), r->den};
-        s.text = decimal_text(r->num);
-        if (r->den != Decimal(1)) s.text += "/" + decimal_text(r->den);
+        s.text = decimal_text(r->num, Exponent::FAR);
+        if (r->den != Decimal(1)) s.text += "/" + decimal_text(r->den, Exponent::FAR);
         break;
       }
       case ValueKind::TIRE:
@@ -146,7 +146,7 @@ class AxisReader {
         if (s.sized) {
           s.written = std::string(item) + (rules_.kind == ValueKind::REVS ? "rpmi" : "");
         } else {
-          s.text = decimal_text(s.from);
+          s.text = decimal_text(s.from, Exponent::FAR);
         }
         break;
       }
@@ -282,9 +282,9 @@ class AxisReader {
     s.first = value_of(s.from, s, item);
     if (s.count == 1 && s.sized) {
       s.text = shortest_text(s.first.solver);
-      if (s.written.empty()) s.written = decimal_text(s.from) + std::string(s.unit);
+      if (s.written.empty()) s.written = decimal_text(s.from, Exponent::FAR) + std::string(s.unit);
     } else if (s.count == 1 && s.text.empty()) {
-      s.text = decimal_text(s.from);
+      s.text = decimal_text(s.from, Exponent::FAR);
     }
     for (const Decimal* v : {&s.from, &last}) {
       if (!v->is_zero() && v->is_negative()) axis.has_negative = true;
@@ -347,26 +347,6 @@ class AxisReader {
 
 }  // namespace
 
-std::string decimal_text(const Decimal& value) {
-  if (value.is_zero()) return "0";
-  const std::string& digits = value.digits();
-  const long long first = value.first_power(), last = value.last_power();
-  std::string text = value.is_negative() ? "-" : "";
-  if (first >= 21 || first <= -7) {
-    text += digits[0];
-    if (digits.size() > 1) text += "." + digits.substr(1);
-    const long long e = first < 0 ? -first : first;
-    text += first < 0 ? "e-" : "e+";
-    if (e < 10) text += '0';
-    return text + std::to_string(e);
-  }
-  if (first < 0)
-    return text + "0." + std::string(static_cast<std::size_t>(-first - 1), '0') + digits;
-  if (last >= 0) return text + digits + std::string(static_cast<std::size_t>(last), '0');
-  const auto whole = static_cast<std::size_t>(first + 1);
-  return text + digits.substr(0, whole) + "." + digits.substr(whole);
-}
-
 Axis read_axis(std::string_view option, std::string_view text, const AxisRules& rules) {
   return AxisReader(option, rules).read(text);
 }
@@ -376,7 +356,7 @@ Axis constant_axis(double value) {
   Segment s;
   s.from = Decimal::of_double(value);
   s.first = {value, value};
-  s.text = decimal_text(s.from);
+  s.text = decimal_text(s.from, Exponent::FAR);
   axis.segments.push_back(s);
   axis.count = 1;
   axis.smallest = axis.largest = s.first;
@@ -442,9 +422,9 @@ void AxisCursor::load() {
   const Decimal v = exact();
   if (s.sized) {
     text_ = shortest_text(value_.solver);
-    written_ = decimal_text(v) + std::string(s.unit);
+    written_ = decimal_text(v, Exponent::FAR) + std::string(s.unit);
   } else {
-    text_ = decimal_text(v);
+    text_ = decimal_text(v, Exponent::FAR);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/numbers/decimal.h"
 #include "drivetrain/exact_ratio.h"
 #include "drivetrain/tire_size.h"
 
@@ -108,9 +109,6 @@ Axis read_axis(std::string_view option, std::string_view text, const AxisRules& 
 // A single value that stands for the whole axis (the overdrive ratio of 1
 // when it is not given).
 Axis constant_axis(double value);
-
-// The shortest exact text of a decimal: "4.1", "-0.5", "1e+300", "2.5e-07".
-std::string decimal_text(const Decimal& value);
 
 // Steps through an axis's values, first to last, and round again.
 class AxisCursor {

@@ -31,9 +31,8 @@ chart::Ratio ratio_of(const Segment& s) {
 }
 
 std::vector<chart::Ratio> read_gears(const Invocation& args) {
-  read_ratio_list(args, Opt::GEARS);  // its checks: no 0, no range
   std::vector<chart::Ratio> gears;
-  for (const Segment& s : read_values(args, Opt::GEARS).segments) gears.push_back(ratio_of(s));
+  for (const Segment& s : read_ratio_list(args, Opt::GEARS).segments) gears.push_back(ratio_of(s));
   return gears;
 }
 
@@ -51,14 +50,6 @@ chart::Band read_band(const Invocation& args) {
   return {speed(text.substr(0, colon)), speed(text.substr(colon + 1))};
 }
 
-std::vector<double> read_shift(const Invocation& args) {
-  std::vector<double> rpm;
-  const Axis shift = read_values(args, Opt::SHIFT);
-  AxisCursor c(shift);
-  for (std::int64_t i = 0; i < shift.count; ++i, c.advance()) rpm.push_back(c.value().solver);
-  return rpm;
-}
-
 chart::Setup read_setup(const Invocation& args) {
   require(args, Opt::GEARS);
   require(args, Opt::AXLE);
@@ -69,15 +60,7 @@ chart::Setup read_setup(const Invocation& args) {
   s.tire_diameter = read_single(args, Opt::TIRE).first.solver;
   if (args.has(Opt::TCASE)) s.tcase = ratio_of(read_single(args, Opt::TCASE));
   if (args.has(Opt::OVERDRIVE)) s.overdrive = ratio_of(read_single(args, Opt::OVERDRIVE));
-  if (args.has(Opt::SHIFT)) {
-    s.shift_rpm = read_shift(args);
-    const std::size_t upshifts = s.gears.size() - 1;
-    if (s.gears.size() < 2) fail("--shift: needs two gears or more");
-    if (s.shift_rpm.size() != 1 && s.shift_rpm.size() != upshifts) {
-      fail("--shift: one engine speed, or one for each of the " + std::to_string(upshifts) +
-           " upshifts: " + quoted(std::string(args.at(Opt::SHIFT).text)));
-    }
-  }
+  if (args.has(Opt::SHIFT)) s.shift_rpm = read_shift(args, s.gears.size()).rpm;
   if (args.has(Opt::REDLINE)) s.redline = read_single(args, Opt::REDLINE).first.solver;
   if (args.has(Opt::BAND)) s.band = read_band(args);
   const std::string problem = chart::setup_problem(s);

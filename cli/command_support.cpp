@@ -70,19 +70,40 @@ ExactRatio exact_of(const Segment& s) {
   return drivetrain::scaled(s.from, s.to_solver);
 }
 
-std::vector<ExactRatio> read_ratio_list(const Invocation& args, Opt id) {
-  const Axis axis = read_values(args, id);
+Axis read_ratio_list(const Invocation& args, Opt id) {
+  Axis axis = read_values(args, id);
   const std::string name = args.name(id);
   if (axis.has_zero || axis.is_unknown_marker()) {
     fail(name + ": a ratio of 0: " + quoted(std::string(args.at(id).text)));
   }
-  std::vector<ExactRatio> ratios;
   for (const Segment& s : axis.segments) {
     if (s.count != 1)
       fail(name + ": a list of ratios, not a range: " + quoted(std::string(args.at(id).text)));
-    ratios.push_back(exact_of(s));
   }
+  return axis;
+}
+
+std::vector<ExactRatio> exact_ratios(const Axis& list) {
+  std::vector<ExactRatio> ratios;
+  for (const Segment& s : list.segments) ratios.push_back(exact_of(s));
   return ratios;
+}
+
+ShiftSpeeds read_shift(const Invocation& args, std::size_t gear_count) {
+  const Axis shift = read_values(args, Opt::SHIFT);
+  const std::size_t upshifts = gear_count - 1;
+  if (gear_count < 2) fail("--shift: needs two gears or more");
+  if (shift.count != 1 && static_cast<std::size_t>(shift.count) != upshifts) {
+    fail("--shift: one engine speed, or one for each of the " + std::to_string(upshifts) +
+         " upshifts: " + quoted(std::string(args.at(Opt::SHIFT).text)));
+  }
+  ShiftSpeeds speeds;
+  AxisCursor c(shift, true);
+  for (std::int64_t i = 0; i < shift.count; ++i, c.advance()) {
+    speeds.rpm.push_back(c.value().solver);
+    speeds.texts.push_back(c.text());
+  }
+  return speeds;
 }
 
 Segment read_single(const Invocation& args, Opt id) {

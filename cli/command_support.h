@@ -24,15 +24,27 @@ OutputOptions read_output(const Invocation& args, OutputForm otherwise);
 // solver, shown as given), tyres in inches.
 Axis read_values(const Invocation& args, Opt id, std::int64_t max_values = kMaxRows);
 
-// The tyre, from --tire or --revs-per-mile; `required` names it missing.
+// The tyre, from --tire or --revs-per-mile: whether either is given, its
+// values, and the name of the one given (for messages).
 bool has_tire(const Invocation& args);
 Axis read_tire(const Invocation& args);
 std::string tire_option(const Invocation& args);
 
-// A list of ratios (no ranges, no 0): --gears, --tcase.
-std::vector<ExactRatio> read_ratio_list(const Invocation& args, Opt id);
-// One value (no list or range), not 0 unless `zero_ok`.
+// A list of ratios (no ranges, no 0): --gears, --tcase. Each segment is one
+// ratio, with its exact value (exact_of) and its text.
+Axis read_ratio_list(const Invocation& args, Opt id);
+// The exact value of each of a ratio list's segments.
+std::vector<ExactRatio> exact_ratios(const Axis& list);
+// One value (no list or range), and not the 0 that marks the unknown.
 Segment read_single(const Invocation& args, Opt id);
+
+// --shift: one engine speed for every upshift of `gear_count` gears, or one
+// for each; with each speed's text, shown as given.
+struct ShiftSpeeds {
+  std::vector<double> rpm;
+  std::vector<std::string> texts;
+};
+ShiftSpeeds read_shift(const Invocation& args, std::size_t gear_count);
 
 // The exact value of a single value in the solver's unit.
 ExactRatio exact_of(const Segment& s);

@@ -18,22 +18,23 @@ void run_crawl(const Invocation& args, Streams& streams) {
   require(args, Opt::GEARS);
   require(args, Opt::AXLE);
   require(args, Opt::TIRE);
-  const std::vector<ExactRatio> gears = read_ratio_list(args, Opt::GEARS);
+  const Axis gear_axis = read_ratio_list(args, Opt::GEARS);
+  const Axis tcase_axis =
+      args.has(Opt::TCASE) ? read_ratio_list(args, Opt::TCASE) : constant_axis(1);
+  const std::vector<ExactRatio> gears = exact_ratios(gear_axis);
   const std::vector<ExactRatio> tcase =
-      args.has(Opt::TCASE) ? read_ratio_list(args, Opt::TCASE) : std::vector<ExactRatio>{{}};
-  const Axis gear_axis = read_values(args, Opt::GEARS);
-  const Axis tcase_axis = args.has(Opt::TCASE) ? read_values(args, Opt::TCASE) : constant_axis(1);
+      args.has(Opt::TCASE) ? exact_ratios(tcase_axis) : std::vector<ExactRatio>{{}};
   const Segment axle = read_single(args, Opt::AXLE);
   const Segment tire = read_single(args, Opt::TIRE);
-  const ExactRatio overdrive =
-      args.has(Opt::OVERDRIVE) ? exact_of(read_single(args, Opt::OVERDRIVE)) : ExactRatio{};
+  const std::optional<Segment> overdrive_given =
+      args.has(Opt::OVERDRIVE) ? std::optional(read_single(args, Opt::OVERDRIVE)) : std::nullopt;
+  const ExactRatio overdrive = overdrive_given ? exact_of(*overdrive_given) : ExactRatio{};
   AxisRules rules;
   rules.max_values = kMaxRows;
   const Axis rpm =
       args.has(Opt::RPM) ? read_values(args, Opt::RPM) : read_axis("--rpm", "750", rules);
   if (rpm.is_unknown_marker()) throw BadArguments{"--rpm: 0 is not a value here"};
   const OutputOptions out = read_output(args, OutputForm::TEXT);
-  if (out.round) throw BadArguments{"--round: only for the answer of solve"};
 
   const drivetrain::CrawlGearing pick = drivetrain::crawl_gearing(gears, tcase);
   const std::optional<double> ratio = drivetrain::nearest_double(
@@ -64,7 +65,7 @@ void run_crawl(const Invocation& args, Streams& streams) {
       line += " x low range " + tcase_text;
     }
     line += " x axle " + axle.text;
-    if (args.has(Opt::OVERDRIVE)) line += " x overdrive " + read_single(args, Opt::OVERDRIVE).text;
+    if (overdrive_given) line += " x overdrive " + overdrive_given->text;
     if (gears.size() > 1 || tcase.size() > 1) {
       line += "\n(";
       if (gears.size() > 1) line += "first gear of " + std::to_string(gears.size());

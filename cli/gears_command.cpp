@@ -12,7 +12,6 @@
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/number_texts.h"
-#include "cli/quoted_text.h"
 #include "drivetrain/gearing.h"
 #include "drivetrain/speed_units.h"
 
@@ -34,8 +33,7 @@ struct GearsRequest {
   std::optional<Axis> speeds;  // engine speeds (--rpm) or road speeds (--mph, --kmh)
   bool by_rpm = true;
   bool kmh = false;
-  std::vector<double> shift;  // one, or one per upshift
-  std::string shift_text;
+  ShiftSpeeds shift;  // one, or one per upshift
   OutputOptions out;
 };
 
@@ -44,18 +42,13 @@ GearsRequest read_request(const Invocation& args) {
   require(args, Opt::GEARS);
   require(args, Opt::AXLE);
   require(args, Opt::TIRE);
-  req.gears = read_ratio_list(args, Opt::GEARS);
+  req.gears = exact_ratios(read_ratio_list(args, Opt::GEARS));
   req.axle = read_single(args, Opt::AXLE).first.solver;
   req.tire = read_single(args, Opt::TIRE).first.solver;
   req.overdrive =
       args.has(Opt::OVERDRIVE) ? exact_of(read_single(args, Opt::OVERDRIVE)) : ExactRatio{};
   req.tcase_given = args.has(Opt::TCASE);
-  if (req.tcase_given) {
-    read_ratio_list(args, Opt::TCASE);  // its checks: no 0, no range
-    req.tcase = read_values(args, Opt::TCASE);
-  } else {
-    req.tcase = constant_axis(1.0);
-  }
+  req.tcase = req.tcase_given ? read_ratio_list(args, Opt::TCASE) : constant_axis(1.0);
   req.kmh = args.has(Opt::KMH);
   const bool road = args.has(Opt::MPH) || req.kmh;
   if (args.has(Opt::RPM) && road) choose_one("--rpm", req.kmh ? "--kmh" : "--mph");
@@ -69,21 +62,8 @@ GearsRequest read_request(const Invocation& args) {
   } else if (!args.has(Opt::SHIFT)) {
     fail("gears: needs --rpm, --mph or --kmh (the speeds of the table), or --shift");
   }
-  if (args.has(Opt::SHIFT)) {
-    const Axis shift = read_values(args, Opt::SHIFT);
-    req.shift_text = args.at(Opt::SHIFT).text;
-    const std::size_t upshifts = req.gears.size() - 1;
-    if (req.gears.size() < 2) fail("--shift: needs two gears or more");
-    if (shift.count != 1 && static_cast<std::size_t>(shift.count) != upshifts) {
-      fail("--shift: one engine speed, or one for each of the " + std::to_string(upshifts) +
-           " upshifts: " + quoted(req.shift_text));
-    }
-    AxisCursor c(shift);
-    for (std::int64_t i = 0; i < shift.count; ++i, c.advance())
-      req.shift.push_back(c.value().solver);
-  }
+  if (args.has(Opt::SHIFT)) req.shift = read_shift(args, req.gears.size());
   req.out = read_output(args, OutputForm::TEXT);
-  if (req.out.round) fail("--round: only for the answer of solve");
   return req;
 }
 
@@ -140,7 +120,7 @@ double check(const GearsRequest& req, std::vector<Block>& blocks) {
         }
       }
     }
-    b.shifts = drivetrain::upshifts(b.d, req.shift);
+    b.shifts = drivetrain::upshifts(b.d, req.shift.rpm);
     for (const drivetrain::Upshift& s : b.shifts) {
       const std::optional<double> speed = shown_speed(req, s.road_speed);
       if (!speed || !std::isfinite(*speed) || !std::isfinite(s.rpm_after)) {
@@ -231,14 +211,7 @@ void write_shift_table(const GearsRequest& req, const std::vector<Block>& blocks
   const bool separated = req.out.form == OutputForm::CSV || req.out.form == OutputForm::TSV;
   const std::string speed = req.kmh ? "kmh" : "mph";
   // The rpm_before column shows the shift speeds as given.
-  std::vector<std::string> before_texts;
-  {
-    AxisRules rules;
-    rules.max_values = kMaxRows;
-    const Axis a = read_axis("--shift", req.shift_text, rules);
-    AxisCursor c(a, true);
-    for (std::int64_t i = 0; i < a.count; ++i, c.advance()) before_texts.push_back(c.text());
-  }
+  const std::vector<std::string>& before_texts = req.shift.texts;
   double widest_speed = 0, widest_rpm = 0;
   bool negative = false;
   std::size_t before_width = 0;
@@ -284,7 +257,7 @@ void write_shift_table(const GearsRequest& req, const std::vector<Block>& blocks
       cells[k++] = {static_cast<double>(s.from + 2), numbers[s.from + 1]};
       if (columns[2].name == "tcase") cells[k++] = {b.tcase_shown, b.tcase_text};
       cells[k++] = {shown_speed(req, s.road_speed).value_or(0), {}};
-      cells[k++] = {s.rpm_before, before_texts[req.shift.size() == 1 ? 0 : s.from]};
+      cells[k++] = {s.rpm_before, before_texts[req.shift.rpm.size() == 1 ? 0 : s.from]};
       cells[k++] = {s.rpm_after, {}};
       cells[k] = {s.drop, {}};
       writer.row(cells);
@@ -303,7 +276,7 @@ void run_gears(const Invocation& args, Streams& streams) {
   const bool json = req.out.form == OutputForm::JSON;
   if (json && !write_out(streams.out, "{")) throw CannotComplete{"cannot write the output"};
   if (req.speeds) write_speed_table(req, blocks, widest, streams);
-  if (!req.shift.empty()) write_shift_table(req, blocks, streams, req.speeds.has_value());
+  if (!req.shift.rpm.empty()) write_shift_table(req, blocks, streams, req.speeds.has_value());
   if (json && !write_out(streams.out, "}\n")) throw CannotComplete{"cannot write the output"};
 }
 

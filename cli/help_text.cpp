@@ -218,12 +218,7 @@ std::string manual_options() {
     std::string help(o.help);
     std::replace(help.begin(), help.end(), '\n', ' ');
     out += roff(help) + ".\n";
-    std::string commands;
-    for (const CommandEntry& c : all_commands()) {
-      if (c.options.empty() || !takes(c, o.id)) continue;
-      commands += (commands.empty() ? "" : ", ") + std::string(c.name);
-    }
-    out += "Taken by: " + commands + ".\n";
+    out += "Taken by: " + commands_taking(o.id, ", ") + ".\n";
   }
   return out;
 }

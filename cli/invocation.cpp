@@ -61,10 +61,7 @@ std::string suggestion(std::optional<std::string_view> name) {
 
 [[noreturn]] void not_taken(const OptionEntry& o, std::string_view typed,
                             const CommandEntry& command) {
-  std::string others;
-  for (const CommandEntry& c : all_commands()) {
-    if (takes(c, o.id)) others += (others.empty() ? "" : ", ") + std::string(c.name);
-  }
+  const std::string others = commands_taking(o.id, ", ");
   fail(std::string(typed) + ": not an option of " + std::string(command.name) + " (it is one of " +
        others + ")");
 }

@@ -195,6 +195,16 @@ bool takes(const CommandEntry& command, Opt id) {
          std::find(command.options.begin(), command.options.end(), id) != command.options.end();
 }
 
+std::string commands_taking(Opt id, std::string_view separator) {
+  std::string names;
+  for (const CommandEntry& c : all_commands()) {
+    if (c.options.empty() || !takes(c, id)) continue;
+    if (!names.empty()) names += separator;
+    names += c.name;
+  }
+  return names;
+}
+
 std::string command_list() {
   std::string list;
   for (const CommandEntry& c : kCommands) list += (list.empty() ? "" : ", ") + std::string(c.name);

@@ -117,6 +117,9 @@ const CommandEntry* find_command(std::string_view name);
 // The command a first argument that starts with "-" means.
 const CommandEntry& default_command();
 bool takes(const CommandEntry& command, Opt id);
+// The commands with options of their own that take `id`, in the table's
+// order, between each two `separator`: "gears, chart".
+std::string commands_taking(Opt id, std::string_view separator);
 // "solve, gears, ...": every command's name, in the table's order.
 std::string command_list();
 

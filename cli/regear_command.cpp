@@ -46,12 +46,11 @@ void run_regear(const Invocation& args, Streams& streams) {
   // The reduction behind the axle: top gear, the transfer case and the
   // overdrive, exact and rounded once.
   ExactRatio reduction;
-  if (args.has(Opt::GEARS)) reduction = read_ratio_list(args, Opt::GEARS).back();
+  if (args.has(Opt::GEARS)) reduction = exact_of(read_ratio_list(args, Opt::GEARS).segments.back());
   if (args.has(Opt::TCASE)) reduction = reduction * exact_of(read_single(args, Opt::TCASE));
   if (args.has(Opt::OVERDRIVE)) reduction = reduction * exact_of(read_single(args, Opt::OVERDRIVE));
   const std::optional<double> reduction_value = drivetrain::nearest_double(reduction);
   OutputOptions out = read_output(args, OutputForm::TEXT);
-  if (out.round) throw BadArguments{"--round: only for the answer of solve"};
   if (!reduction_value || *reduction_value == 0) {
     throw CannotComplete{"the reduction behind the axle is beyond the range of a double"};
   }

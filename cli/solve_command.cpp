@@ -3,6 +3,7 @@
 // solver's overdrive ratio is the exact product gear x tcase x overdrive,
 // rounded once. Everything is checked, every row shown to solve, before the
 // first row is written; then the rows are solved and written one by one.
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -29,9 +30,10 @@ std::size_t index(Quantity q) {
 
 // The option that names a quantity in messages (--kmh for the speed when
 // it was given in km/h).
-const char* option_name(Quantity q, bool speed_in_kmh) {
-  constexpr const char* kNames[] = {"--axle", "--rpm", "--mph", "--tire", "--overdrive"};
-  return q == Quantity::MPH && speed_in_kmh ? "--kmh" : kNames[index(q)];
+std::string option_name(Quantity q, bool speed_in_kmh) {
+  constexpr Opt kOptionOf[] = {Opt::AXLE, Opt::RPM, Opt::MPH, Opt::TIRE, Opt::OVERDRIVE};
+  return std::string(
+      option_entry(q == Quantity::MPH && speed_in_kmh ? Opt::KMH : kOptionOf[index(q)]).name);
 }
 
 std::optional<Quantity> quantity_of(Opt id) {
@@ -128,8 +130,7 @@ Request read_request(const Invocation& args) {
   }
   if (unknowns.size() > 1) {
     std::string names;
-    for (Quantity q : unknowns)
-      names += (names.empty() ? "" : ", ") + std::string(option_name(q, req.kmh));
+    for (Quantity q : unknowns) names += (names.empty() ? "" : ", ") + option_name(q, req.kmh);
     fail(std::to_string(unknowns.size()) + " unknowns (" + names +
          "): give all values but one, which is left out or 0");
   }
@@ -141,7 +142,7 @@ Request read_request(const Invocation& args) {
   for (Quantity q : kQuantities) {
     const Axis& axis = req.axis(q);
     if (marked && axis.has_zero) {
-      fail(std::string(option_name(q, req.kmh)) +
+      fail(option_name(q, req.kmh) +
            ": 0 in a list or range (the unknown is 0 alone): " + quoted(axis.zero_item));
     }
   }
@@ -197,7 +198,7 @@ std::vector<AxisValue> reduction_extremes(const Request& req) {
         const std::optional<double> r = drivetrain::nearest_double(exact_of(g) * exact_of(t) * *o);
         if (!r || *r == 0) {
           throw CannotComplete{"the reduction gear x tcase x overdrive (" + g.text + " x " +
-                               t.text + " x " + decimal_text(o->num) + ") is " +
+                               t.text + " x " + decimal_text(o->num, Exponent::FAR) + ") is " +
                                (r ? "too small to tell from 0" : "beyond the range of a double")};
         }
         if (!least || std::fabs(*r) < std::fabs(*least)) least = *r;
@@ -265,6 +266,10 @@ void write_rows(const Request& req, Streams& streams) {
 
   // Columns: the five quantities in Quantity order, the tyre's size beside
   // its inches, then the gear and the transfer case.
+  // The tyre's widest texts, for both of its columns.
+  const std::pair<std::size_t, std::size_t> tire_widths =
+      text && req.unknown != Quantity::TIRE ? AxisCursor::widest_texts(tire)
+                                            : std::pair<std::size_t, std::size_t>{};
   std::vector<Column> columns;
   std::array<std::size_t, kDims> column_of{};
   std::size_t size_column = 0;
@@ -280,14 +285,15 @@ void write_rows(const Request& req, Streams& streams) {
     } else {
       const Axis& axis = req.axis(q);
       any_negative = any_negative || axis.has_negative;
-      if (text) c.width = AxisCursor::widest_texts(axis).first;
+      if (text)
+        c.width = q == Quantity::TIRE ? tire_widths.first : AxisCursor::widest_texts(axis).first;
     }
     if (q == Quantity::TIRE && sized) {
       size_column = columns.size();
       Column& s = columns.emplace_back();
       s.name = "tire_size";
       s.is_text = true;
-      if (text) s.width = AxisCursor::widest_texts(tire).second;
+      if (text) s.width = tire_widths.second;
     }
   }
   columns[column_of[index(req.unknown)]].negative = any_negative;
@@ -320,6 +326,10 @@ void write_rows(const Request& req, Streams& streams) {
   TableWriter writer(streams.out, req.out, streams.newlines, columns, column_of[index(req.unknown)],
                      column_name(req.unknown, req.kmh));
   std::vector<Cell> cells(columns.size());
+  // The reduction of the gear, range and overdrive whose places these are:
+  // its exact product is dear, and most rows change only the other values.
+  std::array<std::int64_t, 3> reduction_of{-1, -1, -1};
+  double reduction = 1;
   for (std::int64_t row = 0; row < req.rows && writer.good(); ++row) {
     std::array<AxisValue, 5> values{};
     for (Quantity q : kQuantities) {
@@ -332,11 +342,16 @@ void write_rows(const Request& req, Streams& streams) {
     if (req.chain()) {
       const AxisCursor& g = cursor(Dim::GEAR);
       const AxisCursor& t = cursor(Dim::TCASE);
-      // Checked above: every reduction is a number not 0.
-      values[index(Quantity::OVERDRIVE)].solver =
-          drivetrain::nearest_double(g.exact_in_solver_unit() * t.exact_in_solver_unit() *
-                                     cursor(Dim::OVERDRIVE).exact_in_solver_unit())
-              .value_or(1);
+      const AxisCursor& o = cursor(Dim::OVERDRIVE);
+      const std::array<std::int64_t, 3> places{g.ordinal(), t.ordinal(), o.ordinal()};
+      if (places != reduction_of) {
+        // Checked above: every reduction is a number not 0.
+        reduction = drivetrain::nearest_double(g.exact_in_solver_unit() * t.exact_in_solver_unit() *
+                                               o.exact_in_solver_unit())
+                        .value_or(1);
+        reduction_of = places;
+      }
+      values[index(Quantity::OVERDRIVE)].solver = reduction;
       if (req.gears) {
         const auto number = static_cast<std::size_t>(g.ordinal());
         cells[column_of[static_cast<std::size_t>(Dim::GEAR)]] = {static_cast<double>(number + 1),

@@ -38,16 +38,17 @@ void run_speedo(const Invocation& args, Streams& streams) {
   if (speeds.is_unknown_marker())
     throw BadArguments{args.name(speed_option) + ": 0 is not a value here"};
   const OutputOptions out = read_output(args, OutputForm::TEXT);
-  if (out.round) throw BadArguments{"--round: only for the answer of solve"};
 
-  const std::optional<double> error = drivetrain::speedometer_error_percent(change);
+  // One exact ratio for every row.
+  const ExactRatio per_shown = change.true_per_shown();
+  const std::optional<double> error = drivetrain::speedometer_error_percent(per_shown);
   if (!error) throw CannotComplete{"the speedometer's error is beyond the range of a double"};
   // The speeds' extremes give the figures' extremes.
   double widest = 0;
   for (const auto& v : {speeds.smallest_exact, speeds.largest_exact}) {
     if (!v) continue;
-    const std::optional<double> t = drivetrain::true_speed(change, v->num);
-    const std::optional<double> s = drivetrain::shown_speed(change, v->num);
+    const std::optional<double> t = drivetrain::true_speed(per_shown, v->num);
+    const std::optional<double> s = drivetrain::shown_speed(per_shown, v->num);
     if (!t || !s) throw CannotComplete{"a speed is beyond the range of a double"};
     widest = std::max({widest, std::fabs(*t), std::fabs(*s)});
   }
@@ -79,8 +80,8 @@ void run_speedo(const Invocation& args, Streams& streams) {
   for (std::int64_t i = 0; i < speeds.count && writer.good(); ++i, c.advance()) {
     const Decimal v = c.exact();
     cells[0] = {c.value().shown, c.text()};
-    cells[1] = {drivetrain::true_speed(change, v).value_or(0), {}};
-    cells[2] = {drivetrain::shown_speed(change, v).value_or(0), {}};
+    cells[1] = {drivetrain::true_speed(per_shown, v).value_or(0), {}};
+    cells[2] = {drivetrain::shown_speed(per_shown, v).value_or(0), {}};
     cells[3] = {*error, {}};
     writer.row(cells);
   }

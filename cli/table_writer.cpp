@@ -118,11 +118,17 @@ void TableWriter::number(double value, const Column& column, std::size_t k) {
     append_shortest(buffer_, value);
     return;
   }
+  buffer_ += rounded(value, column, k);
+}
+
+// A solved value rounded for showing, kept for the next row: many columns
+// keep their value from one row to the next.
+const std::string& TableWriter::rounded(double value, const Column& column, std::size_t k) {
   if (first_row_ || value != last_value_[k] || last_text_[k].empty()) {
     last_value_[k] = value;
     last_text_[k] = reading_text(value, column.decimals);
   }
-  buffer_ += last_text_[k];
+  return last_text_[k];
 }
 
 void TableWriter::row(std::span<const Cell> cells) {
@@ -137,11 +143,7 @@ void TableWriter::row(std::span<const Cell> cells) {
         const Column& c = columns_[k];
         std::string_view text = cells[k].text;
         if (c.solved) {
-          if (first_row_ || cells[k].value != last_value_[k]) {
-            last_value_[k] = cells[k].value;
-            last_text_[k] = reading_text(cells[k].value, c.decimals);
-          }
-          text = last_text_[k];
+          text = rounded(cells[k].value, c, k);
         }
         if (k > 0) buffer_ += "  ";
         if (text.size() < widths_[k]) buffer_.append(widths_[k] - text.size(), ' ');

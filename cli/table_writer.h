@@ -73,6 +73,7 @@ class TableWriter {
  private:
   void head();
   void number(double value, const Column& column, std::size_t k);
+  const std::string& rounded(double value, const Column& column, std::size_t k);
   void flush_if_full();
 
   std::ostream& out_;

@@ -32,4 +32,10 @@ std::optional<double> shown_speed(const SpeedometerChange& c, const Decimal& act
 // x 100, below 0 when it reads low.
 std::optional<double> speedometer_error_percent(const SpeedometerChange& c);
 
+// The same from the change's true_per_shown(), for a table of speeds that
+// works it out once rather than for every row.
+std::optional<double> true_speed(const ExactRatio& true_per_shown, const Decimal& shown);
+std::optional<double> shown_speed(const ExactRatio& true_per_shown, const Decimal& actual);
+std::optional<double> speedometer_error_percent(const ExactRatio& true_per_shown);
+
 }  // namespace vx::drivetrain

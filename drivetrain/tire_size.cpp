@@ -6,12 +6,15 @@
 
 namespace vx::drivetrain {
 
+namespace {
+
+// Inches in a mile, and pi to 100 decimals: the diameter of a tyre that
+// turns R times in a mile is 63360 / (pi x R) inches, rounded once.
+const Decimal kInchesPerMile(63360);
 const Decimal kPi(false,
                   "31415926535897932384626433832795028841971693993751"
                   "058209749445923078164062862089986280348253421170679",
                   -100);
-
-namespace {
 
 bool ends_with_nocase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;

@@ -25,15 +25,7 @@ struct TireLength {
   // The unit as the text wrote it, for showing a value of a range: "", "in",
   // "\"", "mm" or "cm" (a size or a revolution count has none: it is not stepped).
   std::string_view unit;
-
-  // The diameter in inches, exact (but for pi in a revolution count).
-  ExactRatio inches() const { return scaled(value, to_inches); }
 };
-
-// Inches in a mile, and pi to 100 decimals: the diameter of a tyre that
-// turns R times in a mile is 63360 / (pi x R) inches, rounded once.
-inline const Decimal kInchesPerMile(63360);
-extern const Decimal kPi;
 
 // A length with an optional unit: a plain number (inches), "in", "\"", "mm"
 // or "cm" after it (either case).

@@ -547,5 +547,64 @@ TEST(CommandLineCrawl, TheCrawlRatioAndSpeedFromFirstGearAndTheLowRange) {
             "750  1.6  2.6\n");
 }
 
+TEST(CommandLineTexts, RatiosAndShiftSpeedsAreShownInTheFormsGiven) {
+  // Each upshift's row of the text form: its range of the transfer case and
+  // its shift speed, each the shortest exact text of what was given for
+  // that range and that upshift.
+  struct Shifts {
+    const char* args;
+    std::vector<std::string> tcase, before;
+  };
+  const Shifts shifts[] = {
+      {"--tcase 4.10:1,41/11 --shift 5500,5200.0",
+       {"4.1", "4.1", "41/11", "41/11"},
+       {"5500", "5200", "5500", "5200"}},
+      {"--tcase 2.720,1 --shift 6e3", {"2.72", "2.72", "1", "1"}, {"6000", "6000", "6000", "6000"}},
+  };
+  for (const Shifts& c : shifts) {
+    const CliRun r =
+        run_cli(std::string("gears --gears 3.97,2.34,1.46 --axle 3.73 --tire 28 ") + c.args);
+    ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+      lines.push_back(r.out.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), c.tcase.size() + 1) << r.out;
+    EXPECT_EQ(words(lines[0]), (std::vector<std::string>{"from", "to", "tcase", "mph", "rpm_before",
+                                                         "rpm_after", "drop"}));
+    for (std::size_t i = 0; i < c.tcase.size(); ++i) {
+      const std::vector<std::string> row = words(lines[i + 1]);
+      ASSERT_EQ(row.size(), 7u) << lines[i + 1];
+      EXPECT_EQ(row[2], c.tcase[i]) << c.args << ", row " << i + 1;
+      EXPECT_EQ(row[4], c.before[i]) << c.args << ", row " << i + 1;
+    }
+  }
+  // The upshift's speed in CSV is the text given too.
+  const auto csv = csv_of(
+      "gears --gears 3.97,2.34,1.46 --axle 3.73 --tire 28 --tcase 41/11 --shift 5.5e3,5200.0 "
+      "--csv");
+  ASSERT_EQ(csv.size(), 3u);
+  EXPECT_EQ(csv[1][4], "5500");
+  EXPECT_EQ(csv[2][4], "5200");
+
+  // crawl's first line names the ratios it took as they were given.
+  struct Crawl {
+    const char* args;
+    const char* line;
+  };
+  const Crawl crawls[] = {
+      {"--tcase 4.10:1 --overdrive 41/11",
+       "crawl ratio 226.13:1 = first gear 3.97 x low range 4.1 x axle 41/11 x overdrive 41/11"},
+      {"--tcase 1,41/11 --overdrive 0.70",
+       "crawl ratio 38.61:1 = first gear 3.97 x low range 41/11 x axle 41/11 x overdrive 0.7"},
+      {"--overdrive 4.10:1", "crawl ratio 60.67:1 = first gear 3.97 x axle 41/11 x overdrive 4.1"},
+  };
+  for (const Crawl& c : crawls) {
+    const CliRun r =
+        run_cli(std::string("crawl --gears 3.97,2.34 --axle 41/11 --tire 28 ") + c.args);
+    ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.line) << c.args;
+  }
+}
+
 }  // namespace
 }  // namespace vx::test

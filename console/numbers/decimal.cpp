@@ -308,4 +308,24 @@ std::optional<double> nearest_quotient(const Decimal& n, const Decimal& d) {
                           last_power - d.last_power(), negative);
 }
 
+std::string decimal_text(const Decimal& value, Exponent exponent) {
+  if (value.is_zero()) return "0";
+  const std::string& digits = value.digits();
+  const long long first = value.first_power(), last = value.last_power();
+  std::string text = value.is_negative() ? "-" : "";
+  if (exponent == Exponent::FAR && (first >= 21 || first <= -7)) {
+    text += digits[0];
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    const long long e = first < 0 ? -first : first;
+    text += first < 0 ? "e-" : "e+";
+    if (e < 10) text += '0';
+    return text + std::to_string(e);
+  }
+  if (first < 0)
+    return text + "0." + std::string(static_cast<std::size_t>(-first - 1), '0') + digits;
+  if (last >= 0) return text + digits + std::string(static_cast<std::size_t>(last), '0');
+  const auto whole = static_cast<std::size_t>(first + 1);
+  return text + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
 }  // namespace vx

@@ -83,6 +83,17 @@ Decimal cut_at_power(const Decimal& x, long long power);
 // exact value; an exact tie goes away from zero. Negative zero gives zero.
 Decimal sixteen_digits(double value);
 
+// ---- Its exact text ----
+
+// Whether decimal_text writes an exponent: never, or when the first digit
+// is at 10^21 or above or at 10^-7 or below ("1e+21", "2.5e-07").
+enum class Exponent { NEVER, FAR };
+
+// Every digit of the value and no more: "0", "25", "4.1", "-0.5", "1000";
+// with Exponent::FAR, "1e+300" and "2.5e-07" rather than their hundreds of
+// digits.
+std::string decimal_text(const Decimal& value, Exponent exponent = Exponent::NEVER);
+
 // ---- Rounding to a double, once ----
 
 // The double nearest to x, ties to even. Nothing when that is the largest
