@@ -314,7 +314,7 @@ module.exports = [
         // Every field, the added gear's too, is a plain text field with the
         // decimal keyboard.
         const kinds = await page.evaluate(() => Array.from(document.querySelectorAll("#chart-form input"), (i) =>
-          [i.id, i.type, i.autocomplete, i.spellcheck, i.getAttribute("autocapitalize"), i.enterKeyHint, i.inputMode].join(" ")));
+          [i.id, i.type, i.autocomplete, i.spellcheck, i.getAttribute("autocapitalize"), i.getAttribute("enterkeyhint"), i.inputMode].join(" ")));
         assert.strictEqual(kinds.length, 14, "eight fields and six gears");
         for (const kind of kinds) assert.match(kind, /^chart-\S+ text off false off next decimal$/);
         await page.press("Escape");
