@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "chart/svg_chart.h"
 #include "chart/text_chart.h"
@@ -81,12 +82,14 @@ TEST(CommandLineChart, EachFormIsTheChartCodesDrawingInColorOnlyOnAColorTerminal
 
 class ChartFile : public ::testing::Test {
  protected:
+  // A folder of its own, which no other run of the suite (another build's,
+  // at the same time) can share: a fresh random name, made or tried again.
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vx-chart-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::random_device random;
+    do {
+      dir_ = fs::temp_directory_path() / ("vx-chart-" + test + "-" + std::to_string(random()));
+    } while (!fs::create_directory(dir_));
   }
   void TearDown() override { fs::remove_all(dir_); }
   // The files the folder holds, by name.
